@@ -1,0 +1,195 @@
+// The client commands: each composes one line and sends it on channel 2.
+#include "ZemTOCSock.h"
+
+#include <limits>
+#include <stdexcept>
+
+#include "Encoding.h"
+
+namespace toc {
+
+namespace {
+
+// One TOC2 command line: the command word, then arguments separated by one
+// blank. Every quoted argument is escaped here, exactly once, so no argument
+// can leave its quotes whatever its treatment before.
+class CommandLine {
+public:
+    explicit CommandLine(std::string_view word) : line_(word) {}
+
+    CommandLine& Quoted(std::string_view text)
+    {
+        Separate();
+        line_ += '"';
+        AppendEscaped(line_, text);
+        line_ += '"';
+        return *this;
+    }
+    CommandLine& Bare(std::string_view text)
+    {
+        Separate();
+        line_ += text;
+        return *this;
+    }
+    std::string Take() { return std::move(line_); }
+
+private:
+    void Separate()
+    {
+        if (!first_)
+            line_ += ' ';
+        first_ = false;
+    }
+
+    std::string line_;
+    bool first_ = true;
+};
+
+} // namespace
+
+void ZemTOCSock::JoinChat(const std::string& strRoomName, std::int16_t intExchange)
+{
+    SendPacket(2, CommandLine("toc_chat_join ").Quoted(std::to_string(intExchange)).Quoted(TrimBlanks(strRoomName)).Take());
+}
+
+void ZemTOCSock::LeaveChat(const std::string& strChatName, std::int32_t lngChatID)
+{
+    const auto id = ChatIDFor(strChatName, lngChatID);
+    if (!id)
+        return;
+    SendPacket(2, CommandLine("toc_chat_leave ").Quoted(std::to_string(*id)).Take());
+}
+
+void ZemTOCSock::SendChat(const std::string& strChatName, const std::string& strMessage, std::int32_t lngChatID)
+{
+    const auto id = ChatIDFor(strChatName, lngChatID);
+    if (!id)
+        return;
+    SendPacket(2, CommandLine("toc_chat_send ").Quoted(std::to_string(*id)).Quoted(strMessage).Take());
+}
+
+void ZemTOCSock::GetProfile(const std::string& strUserName)
+{
+    SendPacket(2, CommandLine("toc_get_info ").Quoted(NormalizeName(strUserName)).Take());
+}
+
+void ZemTOCSock::SendIM(const std::string& strUserName, const std::string& strMessage, bool AutoResponse)
+{
+    CommandLine line("toc_send_im ");
+    line.Quoted(NormalizeName(strUserName)).Quoted(strMessage);
+    if (AutoResponse)
+        line.Bare("auto");
+    SendPacket(2, line.Take());
+}
+
+void ZemTOCSock::ChangePassword(const std::string& strOldPassword, const std::string& strNewPassword)
+{
+    SendPacket(2, CommandLine("toc_change_passwd ").Quoted(strOldPassword).Quoted(strNewPassword).Take());
+}
+
+void ZemTOCSock::FormatUserName(const std::string& strFormatted)
+{
+    SendPacket(2, CommandLine("toc_format_nickname ").Quoted(strFormatted).Take());
+}
+
+void ZemTOCSock::SetAwayMessage(const std::string& strAwayMessage)
+{
+    SendPacket(2, CommandLine("toc_set_away ").Quoted(strAwayMessage).Take());
+}
+
+void ZemTOCSock::SetProfile(const std::string& strProfile)
+{
+    SendPacket(2, CommandLine("toc_set_info ").Quoted(strProfile).Take());
+}
+
+void ZemTOCSock::GetStatus(const std::string& strUserName)
+{
+    SendPacket(2, CommandLine("toc_get_status ").Quoted(NormalizeName(strUserName)).Take());
+}
+
+void ZemTOCSock::SetIdleTime(std::int32_t lngMinutes)
+{
+    const std::int64_t seconds = static_cast<std::int64_t>(lngMinutes) * 60;
+    if (seconds > std::numeric_limits<std::int32_t>::max() || seconds < std::numeric_limits<std::int32_t>::min())
+        throw std::overflow_error("SetIdleTime: " + std::to_string(lngMinutes) + " minutes overflow a 32-bit count of seconds");
+    SendPacket(2, CommandLine("toc_set_idle ").Quoted(std::to_string(seconds)).Take());
+}
+
+void ZemTOCSock::AcceptChatInvite(std::int32_t lngChatID)
+{
+    SendPacket(2, CommandLine("toc_chat_accept ").Quoted(std::to_string(lngChatID)).Take());
+}
+
+void ZemTOCSock::InviteUsers(const std::string& strChatName, const std::string& strInviteMessage,
+                             const std::string& strUsers, std::int32_t lngChatID)
+{
+    const auto id = ChatIDFor(strChatName, lngChatID);
+    if (!id)
+        return;
+    SendPacket(2, CommandLine("toc_chat_invite ")
+                      .Quoted(std::to_string(*id))
+                      .Quoted(strInviteMessage)
+                      .Quoted(NormalizeName(strUsers))
+                      .Take());
+}
+
+void ZemTOCSock::WarnUser(const std::string& strUserName, bool blnAnonymous)
+{
+    SendPacket(2, CommandLine("toc_evil ").Quoted(NormalizeName(strUserName)).Quoted(blnAnonymous ? "anon" : "norm").Take());
+}
+
+void ZemTOCSock::AddBuddy(const std::string& strGroup, const std::string& strBuddy)
+{
+    // One small buddy-list text: a group line and a buddy line. The quoting
+    // applies to the whole text, so the names are escaped within it.
+    std::string config = "g:" + strGroup + "\nb:" + strBuddy + "\n";
+    SendPacket(2, CommandLine("toc2_new_buddies ").Quoted(config).Take());
+}
+
+void ZemTOCSock::RemoveBuddy(const std::string& strGroup, const std::string& strBuddy)
+{
+    SendPacket(2, CommandLine("toc2_remove_buddy ").Quoted(strBuddy).Quoted(strGroup).Take());
+}
+
+void ZemTOCSock::AddGroup(const std::string& strGroup)
+{
+    SendPacket(2, CommandLine("toc2_new_group ").Quoted(strGroup).Take());
+}
+
+void ZemTOCSock::RemoveGroup(const std::string& strGroup)
+{
+    SendPacket(2, CommandLine("toc2_del_group ").Quoted(strGroup).Take());
+}
+
+void ZemTOCSock::BlockUser(const std::string& strUserName)
+{
+    SendPacket(2, CommandLine("toc2_add_deny ").Quoted(NormalizeName(strUserName)).Take());
+}
+
+void ZemTOCSock::UnblockUser(const std::string& strUserName)
+{
+    SendPacket(2, CommandLine("toc2_remove_deny ").Quoted(NormalizeName(strUserName)).Take());
+}
+
+void ZemTOCSock::AddPrivateUser(const std::string& strUserName)
+{
+    SendPacket(2, CommandLine("toc2_add_permit ").Quoted(NormalizeName(strUserName)).Take());
+}
+
+void ZemTOCSock::RemovePrivateUser(const std::string& strUserName)
+{
+    SendPacket(2, CommandLine("toc2_remove_permit ").Quoted(NormalizeName(strUserName)).Take());
+}
+
+void ZemTOCSock::SetPrivacy(std::int16_t intMode)
+{
+    // TOC2 servers know the mode command only by its TOC2 name.
+    SendPacket(2, CommandLine("toc2_set_pdmode ").Bare(std::to_string(intMode)).Take());
+}
+
+void ZemTOCSock::SetCapability(const std::string& strCapUUID)
+{
+    SendPacket(2, CommandLine("toc_set_caps ").Quoted(strCapUUID).Take());
+}
+
+} // namespace toc

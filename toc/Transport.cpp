@@ -1,0 +1,175 @@
+// The connection: Login, LogOff, FLAP framing out and in, and the socket's
+// notifications.
+#include "ZemTOCSock.h"
+
+#include "Encoding.h"
+
+namespace toc {
+
+namespace {
+
+ZemTOCSockEvents& NoEvents()
+{
+    static ZemTOCSockEvents ignored;
+    return ignored;
+}
+
+constexpr std::size_t kFlapHeaderSize = 6;
+constexpr char kFlapMarker = '*';
+constexpr std::int16_t kDataChannel = 2;
+constexpr std::size_t kMaxPayload = 0xFFFF;
+constexpr std::int32_t kPortAfterLogOff = 5190;
+
+} // namespace
+
+ZemTOCSock::ZemTOCSock(std::unique_ptr<platform::TcpSocket> sock, platform::ControlHost* host)
+    : Sock(std::move(sock)), imgSockLogo(MakeSockLogo()), m_Host(host), m_Events(&NoEvents())
+{
+    Sock->SetListener(this);
+    UserControl_Resize();
+    FreeAllChats();
+}
+
+ZemTOCSock::~ZemTOCSock()
+{
+    Sock->SetListener(nullptr);
+}
+
+void ZemTOCSock::SetEvents(ZemTOCSockEvents* events)
+{
+    m_Events = events ? events : &NoEvents();
+}
+
+void ZemTOCSock::UserControl_Resize()
+{
+    if (m_Host)
+        m_Host->SetControlSize(imgSockLogo.Width, imgSockLogo.Height);
+}
+
+void ZemTOCSock::Login(const std::string& UserName, const std::string& Password, const std::string& TOCServer,
+                       std::int32_t Port, const std::string& AuthServer)
+{
+    FreeAllChats();
+    std::string_view authServer = TrimBlanks(AuthServer);
+    if (authServer.empty())
+        authServer = kDefaultAuthServer;
+    m_ScreenName = NormalizeName(UserName);
+    m_RoastedPassword = RoastPassword(Password);
+    m_TOCServer = std::string(TrimBlanks(TOCServer));
+    m_Port = Port;
+    m_AuthServer = std::string(authServer);
+    m_LoggedInOnConnection = false;
+    Sock->Close();
+    Sock->Connect(m_TOCServer, m_Port);
+}
+
+void ZemTOCSock::LogOff()
+{
+    FreeAllChats();
+    m_LoggedInOnConnection = false;
+    Sock->Close();
+    Events().LoggedOut(m_ScreenName);
+    m_ScreenName.clear();
+    m_RoastedPassword.clear();
+    m_AuthServer.clear();
+    m_TOCServer.clear();
+    m_Port = kPortAfterLogOff;
+    LastChatID = 0;
+}
+
+void ZemTOCSock::SendPacket(std::int16_t intChannel, std::string strData)
+{
+    if (Sock->State() != platform::TcpSocket::StateConnected)
+        return;
+    if (m_Sequence > 0xFFFF)
+        m_Sequence = 0;
+    if (intChannel == kDataChannel)
+        strData += '\0';
+    // A frame whose channel or length does not fit its header field is never
+    // put on the wire, and costs no sequence number.
+    if (intChannel < 0 || intChannel > 0xFF || strData.size() > kMaxPayload)
+        return;
+    std::string frame;
+    frame.reserve(kFlapHeaderSize + strData.size());
+    frame += kFlapMarker;
+    frame += static_cast<char>(intChannel);
+    frame += WordToBytes(m_Sequence);
+    frame += WordToBytes(static_cast<std::int32_t>(strData.size()));
+    frame += strData;
+    ++m_Sequence;
+    Sock->SendData(frame);
+}
+
+void ZemTOCSock::Sock_Connect()
+{
+    // A new connection starts clean: nothing of an earlier connection's
+    // broken frame or unfinished configuration may reach this one.
+    m_ReceiveBuffer.clear();
+    m_PendingConfig.clear();
+    m_LoggedInOnConnection = false;
+    Sock->SendData(std::string("FLAPON\n\n"));
+}
+
+void ZemTOCSock::Sock_DataArrival(std::int32_t)
+{
+    if (m_InArrival) {
+        // Raised from inside one of our own events (a nested event loop): the
+        // outer loop reads these bytes once it has delivered what it holds,
+        // so frames stay in order.
+        m_ArrivalPending = true;
+        return;
+    }
+    m_InArrival = true;
+    do {
+        m_ArrivalPending = false;
+        if (Sock->State() != platform::TcpSocket::StateConnected)
+            break;
+        std::string data;
+        Sock->GetData(data);
+        if (!m_ReceiveBuffer.empty()) {
+            m_ReceiveBuffer += data;
+            data.swap(m_ReceiveBuffer);
+            m_ReceiveBuffer.clear();
+        }
+        // Frames are cut from the front of `data` by moving an offset, so an
+        // arrival of many frames costs no more than their bytes.
+        std::size_t offset = 0;
+        while (offset < data.size()) {
+            const std::string_view rest = std::string_view(data).substr(offset);
+            const std::size_t need =
+                kFlapHeaderSize + static_cast<std::size_t>(BytesToWord(rest.size() > 4 ? rest.substr(4) : ""));
+            if (rest.size() < need) {
+                if (offset == 0)
+                    m_ReceiveBuffer.swap(data);
+                else
+                    m_ReceiveBuffer.assign(rest);
+                break;
+            }
+            offset += need;
+            ProcessPacket(rest.substr(0, need));
+        }
+    } while (m_ArrivalPending);
+    m_InArrival = false;
+}
+
+void ZemTOCSock::Sock_Error(const std::string& description)
+{
+    std::string strError = description;
+    Events().WinsockError(strError);
+    Sock->Close();
+}
+
+void ZemTOCSock::Sock_Close()
+{
+    // Before sign-on has completed the server has already said why it closes
+    // (a refused password, too many sign-ons), so that close stays silent.
+    // After it, the host must learn that the connection is gone.
+    if (!m_LoggedInOnConnection)
+        return;
+    m_LoggedInOnConnection = false;
+    std::string strError = "Connection closed by the server";
+    Events().WinsockError(strError);
+    Sock->Close();
+}
+
+} // namespace toc

@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev
-  xvfb xauth xdotool imagemagick clang
+  xvfb xauth xdotool imagemagick clang libclang-rt-14-dev
   fonts-dejavu-core
 )
 

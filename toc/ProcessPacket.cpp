@@ -11,6 +11,11 @@ namespace {
 
 constexpr std::size_t kFlapHeaderSize = 6;
 
+// A configuration is a buddy list and a few settings; a server that sends
+// more than this without ending it is not sending a configuration, and what
+// it sent is not kept.
+constexpr std::size_t kMaxPendingConfig = 1 << 20;
+
 // Sent as the client identification and the sign-on code of toc2_login.
 // Servers read neither, but both are part of the line this client has always sent.
 constexpr std::string_view kClientName = "ZemTocSock 0.1";
@@ -137,6 +142,8 @@ void ZemTOCSock::OnConfig2(std::string_view payload)
     // with the one that brings its "done:" line. The search starts a little
     // before the new part, so a "done:" line is found even when the server
     // broke it across two messages.
+    if (m_PendingConfig.size() + body.size() > kMaxPendingConfig)
+        m_PendingConfig.clear();
     const std::size_t searchFrom = m_PendingConfig.size() > 5 ? m_PendingConfig.size() - 5 : 0;
     m_PendingConfig += body;
     if (FindDoneLine(m_PendingConfig, searchFrom) == std::string::npos)

@@ -145,6 +145,19 @@ TEST_F(SignOn, UnfinishedConfigurationIsKeptUntilItsEnd)
               std::vector<std::string>{"LoggedIn(\"testalice\", [\"[group]Get it done:\", \"x\"], [], [], [], \"\", 0)"});
 }
 
+TEST_F(SignOn, ConfigurationThatNeverEndsIsNotKeptWithoutBound)
+{
+    Connect();
+    const std::string part = "CONFIG2:" + std::string(60000, 'x') + "\n";
+    for (int i = 0; i < 40; ++i) {
+        Sock->Arrive(ServerLine(part));
+        EXPECT_LE(ZemTOCSockTestPeer::PendingConfig(*Control).size(), 1u << 20);
+    }
+    Sock->Arrive(ServerLine("CONFIG2:g:A\ndone:\n"));
+    ASSERT_EQ(Events.Lines.size(), 1u);
+    EXPECT_EQ(SentLines(), std::vector<std::string>{"toc_init_done"});
+}
+
 TEST_F(SignOn, WholeExchangeOnOneConnection)
 {
     Control->Login("Test Alice", "password", "toc.example.net", 5190);

@@ -1,0 +1,155 @@
+// The chat registry: three positions kept by the server's CHAT_JOIN and
+// CHAT_LEFT, read back through GetChatName and the chat commands, and
+// forgotten by Login and LogOff.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "ControlFixture.h"
+
+using namespace testing_support;
+using toc::ZemTOCSockTestPeer;
+
+namespace {
+
+constexpr const char* kNoName = "[No Chat Name Found for ID]";
+
+struct RegistryFixture : ControlFixture {
+    RegistryFixture() { SignOn(); }
+
+    void Server(const std::string& line) { Sock->Arrive(ServerLine(line)); }
+
+    // The three positions, lowest first, as `id "name"`.
+    std::string Positions() const
+    {
+        std::string out;
+        for (const auto& room : ZemTOCSockTestPeer::Chats(*Control))
+            out += (out.empty() ? "" : " | ") + std::to_string(room.ChatID) + " " + RecordingEvents::Q(room.RoomName);
+        return out;
+    }
+};
+
+// One server line, the positions after it, LastChatID and the event raised.
+struct Step {
+    std::string Line;
+    std::string Positions;
+    std::int32_t LastChatID;
+    std::string Event;
+};
+
+void Play(const std::vector<Step>& script)
+{
+    RegistryFixture f;
+    for (const auto& s : script) {
+        f.Server(s.Line);
+        EXPECT_EQ(f.Positions(), s.Positions) << s.Line;
+        EXPECT_EQ(f.Control->LastChatID, s.LastChatID) << s.Line;
+        EXPECT_EQ(f.Events.Lines, std::vector<std::string>{s.Event}) << s.Line;
+        f.Events.Lines.clear();
+    }
+    EXPECT_TRUE(f.Sock->Sent.empty());
+}
+
+TEST(ChatRegistry, JoinTakesTheLowestFreePositionAndLeaveFreesIt)
+{
+    Play({
+        {"CHAT_JOIN:1:Room A", R"(1 "Room A" | 0 "" | 0 "")", 1, R"(JoinedChat("Room A", 1))"},
+        {"CHAT_JOIN:2:Room B", R"(1 "Room A" | 2 "Room B" | 0 "")", 2, R"(JoinedChat("Room B", 2))"},
+        {"CHAT_JOIN:3:Room:C", R"(1 "Room A" | 2 "Room B" | 3 "Room:C")", 3, R"(JoinedChat("Room:C", 3))"},
+        {"CHAT_LEFT:2", R"(1 "Room A" | 0 "" | 3 "Room:C")", 3, "LeftChat(2)"},
+        {"CHAT_JOIN:4:Room D", R"(1 "Room A" | 4 "Room D" | 3 "Room:C")", 4, R"(JoinedChat("Room D", 4))"},
+        // A fourth room is not stored but still joined.
+        {"CHAT_JOIN:5:Room E", R"(1 "Room A" | 4 "Room D" | 3 "Room:C")", 5, R"(JoinedChat("Room E", 5))"},
+        // Leaving a room that is not registered changes nothing but is reported.
+        {"CHAT_LEFT:9", R"(1 "Room A" | 4 "Room D" | 3 "Room:C")", 5, "LeftChat(9)"},
+        {"CHAT_LEFT:1", R"(0 "" | 4 "Room D" | 3 "Room:C")", 5, "LeftChat(1)"},
+    });
+}
+
+TEST(ChatRegistry, SameIdTwiceTakesTwoPositionsAndLeavesTheLowerFirst)
+{
+    Play({
+        {"CHAT_JOIN:7:Lobby", R"(7 "Lobby" | 0 "" | 0 "")", 7, R"(JoinedChat("Lobby", 7))"},
+        {"CHAT_JOIN:7:Lobby", R"(7 "Lobby" | 7 "Lobby" | 0 "")", 7, R"(JoinedChat("Lobby", 7))"},
+        {"CHAT_LEFT:7", R"(0 "" | 7 "Lobby" | 0 "")", 7, "LeftChat(7)"},
+        {"CHAT_JOIN:8:Room Two", R"(8 "Room Two" | 7 "Lobby" | 0 "")", 8, R"(JoinedChat("Room Two", 8))"},
+        {"CHAT_LEFT:7", R"(8 "Room Two" | 0 "" | 0 "")", 8, "LeftChat(7)"},
+    });
+}
+
+TEST(ChatRegistry, MalformedChatMessagesLeaveTheRegistryAlone)
+{
+    RegistryFixture f;
+    f.Server("CHAT_JOIN:1:Room A");
+    for (const char* line : {"CHAT_JOIN:x:Room B", "CHAT_JOIN:2", "CHAT_LEFT:1:2", "CHAT_LEFT:", "CHAT_LEFT"})
+        f.Server(line);
+    EXPECT_EQ(f.Positions(), R"(1 "Room A" | 0 "" | 0 "")");
+    EXPECT_EQ(f.Control->LastChatID, 1);
+}
+
+TEST(ChatRegistry, GetChatNameAnswersFromTheFirstMatchingPosition)
+{
+    RegistryFixture f;
+    EXPECT_EQ(f.Control->GetChatName(0), "");  // every position is free
+    EXPECT_EQ(f.Control->GetChatName(1), kNoName);
+
+    for (const char* line : {"CHAT_JOIN:11:Lobby", "CHAT_JOIN:12:Room Two", "CHAT_JOIN:11:Lobby Again", "CHAT_LEFT:12"})
+        f.Server(line);
+    const std::pair<std::int32_t, std::string> lookups[] = {
+        {11, "Lobby"}, {12, kNoName}, {0, ""}, {-11, kNoName}, {1, kNoName},
+    };
+    for (const auto& [id, name] : lookups)
+        EXPECT_EQ(f.Control->GetChatName(id), name) << id;
+
+    // With every position taken no free position answers for 0.
+    f.Server("CHAT_JOIN:14:Room:Four");
+    EXPECT_EQ(f.Control->GetChatName(14), "Room:Four");
+    EXPECT_EQ(f.Control->GetChatName(0), kNoName);
+    f.Server("CHAT_JOIN:15:Room Five");
+    EXPECT_EQ(f.Control->GetChatName(15), kNoName);
+    EXPECT_EQ(f.Control->LastChatID, 15);
+}
+
+TEST(ChatRegistry, RoomZeroOfServersThatCountFromZeroIsFoundByName)
+{
+    RegistryFixture f;
+    f.Server("CHAT_JOIN:0:Room One");
+    EXPECT_EQ(f.Events.Lines, std::vector<std::string>{R"(JoinedChat("Room One", 0))"});
+    EXPECT_EQ(f.Control->LastChatID, 0);
+    EXPECT_EQ(f.Control->GetChatName(0), "Room One");
+
+    f.Control->SendChat("Room One", "hi all", 0);
+    f.Control->LeaveChat("Room One", 0);
+    EXPECT_EQ(f.SentLines(), (std::vector<std::string>{R"(toc_chat_send "0" "hi all")", R"(toc_chat_leave "0")"}));
+
+    f.Server("CHAT_LEFT:0");
+    EXPECT_EQ(f.Positions(), R"(0 "" | 0 "" | 0 "")");
+}
+
+TEST(ChatRegistry, LogOffAndLoginForgetEveryRoom)
+{
+    RegistryFixture f;
+    f.Server("CHAT_JOIN:1:Room A");
+    f.Server("CHAT_JOIN:2:Room B");
+
+    // A broken connection keeps the rooms until the next Login or LogOff.
+    f.Sock->Fail("Connection reset by peer");
+    EXPECT_EQ(f.Positions(), R"(1 "Room A" | 2 "Room B" | 0 "")");
+    EXPECT_EQ(f.Control->LastChatID, 2);
+
+    // Login forgets the rooms but not the last id.
+    f.Control->Login("Test Alice", "password", "toc.example.net", 5190);
+    EXPECT_EQ(f.Positions(), R"(0 "" | 0 "" | 0 "")");
+    EXPECT_EQ(f.Control->LastChatID, 2);
+    EXPECT_EQ(f.Control->GetChatName(1), kNoName);
+
+    f.SignOn();
+    f.Server("CHAT_JOIN:3:Room C");
+    f.Control->LogOff();
+    EXPECT_EQ(f.Positions(), R"(0 "" | 0 "" | 0 "")");
+    EXPECT_EQ(f.Control->LastChatID, 0);
+}
+
+} // namespace

@@ -1,0 +1,602 @@
+#include "frmEchowell.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QColor>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QEvent>
+#include <QFont>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QPalette>
+#include <QPlainTextEdit>
+#include <QProxyStyle>
+#include <QPushButton>
+#include <QStringList>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTimer>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <optional>
+
+#include "ServerList.h"
+#include "toc/RemoveHtml.h"
+
+namespace echowell {
+
+namespace {
+
+constexpr const char* kCaption = "Echowell 3.0";
+constexpr const char* kAuthor = "Quenby";
+constexpr const char* kHomePage = "https://echowell.example.org/";
+constexpr const char* kDownload = "https://echowell.example.org/echowell-3.0.zip";
+
+constexpr int kTipLength = sizeof(NOTIFYICONDATA::szTip);
+constexpr qsizetype kLogLimit = 65535;
+constexpr int kReplyLimit = 2000;
+constexpr int kQuietPeriodMs = 10000;
+constexpr std::uint32_t kTrayIconId = 1;
+// The program has one icon, the window's, and the shell shows its own copy.
+constexpr std::uint32_t kProgramIconHandle = 1;
+
+const QColor kBackground(0, 192, 192);
+const QColor kBlue(0, 0, 255);
+const QColor kDarkBlue(0, 0, 192);
+
+QString FromBytes(std::string_view bytes)
+{
+    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+std::string ToBytes(const QString& text)
+{
+    return text.toStdString();
+}
+
+// Trimming removes blanks, and only blanks, at both ends.
+QString TrimBlanks(const QString& text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text[begin] == u' ')
+        ++begin;
+    while (end > begin && text[end - 1] == u' ')
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// The port is the decimal number the trimmed text begins with (sign,
+// digits, a fraction after ".", an exponent after "e"); reading stops at the
+// first character that cannot continue it, and no number at all is 0. It is
+// rounded to the nearest integer, halves to the even one. None when that does
+// not fit 32 bits.
+std::optional<std::int32_t> ReadPort(const QString& text)
+{
+    const std::string s = ToBytes(TrimBlanks(text));
+    std::size_t at = 0;
+    bool negative = false;
+    if (at < s.size() && (s[at] == '+' || s[at] == '-')) {
+        negative = s[at] == '-';
+        ++at;
+    }
+    const std::size_t start = at;
+    std::size_t digits = 0;
+    for (; at < s.size() && IsDigit(s[at]); ++at)
+        ++digits;
+    if (at < s.size() && s[at] == '.') {
+        for (++at; at < s.size() && IsDigit(s[at]); ++at)
+            ++digits;
+    }
+    if (digits == 0)
+        return 0;
+    std::size_t end = at;
+    bool negativeExponent = false;
+    if (at < s.size() && (s[at] == 'e' || s[at] == 'E')) {
+        std::size_t e = at + 1;
+        if (e < s.size() && (s[e] == '+' || s[e] == '-')) {
+            negativeExponent = s[e] == '-';
+            ++e;
+        }
+        if (e < s.size() && IsDigit(s[e])) {
+            while (e < s.size() && IsDigit(s[e]))
+                ++e;
+            end = e;
+        } else {
+            negativeExponent = false;
+        }
+    }
+    double value = 0;
+    const auto result = std::from_chars(s.data() + start, s.data() + end, value, std::chars_format::general);
+    if (result.ec == std::errc::result_out_of_range) {
+        if (!negativeExponent)
+            return std::nullopt;
+        value = 0;
+    } else if (result.ec != std::errc()) {
+        return 0;
+    }
+    // nearbyint rounds in the default mode: to nearest, halves to even.
+    const double rounded = std::nearbyint(negative ? -value : value);
+    if (!(rounded >= -2147483648.0 && rounded <= 2147483647.0))
+        return std::nullopt;
+    return static_cast<std::int32_t>(rounded);
+}
+
+// The desktop's closest sans-serif face to the one the window was drawn with.
+QFont SansFont(qreal points, bool bold, bool underline)
+{
+    QFont font;
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
+                      QStringLiteral("Sans Serif")});
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    font.setUnderline(underline);
+    return font;
+}
+
+QFont CaptionLabelFont()
+{
+    return SansFont(9.75, true, true);
+}
+
+// A password box shows "*" for every character, whatever the desktop's style.
+class StarPasswordStyle final : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        if (hint == SH_LineEdit_PasswordCharacter)
+            return '*';
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+// Keeps a multi-line box at no more than `limit` characters: what a typing or
+// a paste would add beyond it is dropped from the end of what was added.
+void LimitLength(QPlainTextEdit* box, int limit)
+{
+    QTextDocument* document = box->document();
+    QObject::connect(document, &QTextDocument::contentsChange, box,
+                     [document, limit](int position, int, int charsAdded) {
+                         const int length = document->characterCount() - 1;
+                         if (length <= limit || charsAdded <= 0)
+                             return;
+                         const int excess = std::min(length - limit, charsAdded);
+                         QTextCursor cursor(document);
+                         cursor.setPosition(position + charsAdded - excess);
+                         cursor.setPosition(position + charsAdded, QTextCursor::KeepAnchor);
+                         cursor.removeSelectedText();
+                     });
+}
+
+// Both screen units are pixels: 15 twips each.
+QRect Twips(int left, int top, int width, int height)
+{
+    return QRect(left / 15, top / 15, width / 15, height / 15);
+}
+
+} // namespace
+
+ZemTOCSockHost::ZemTOCSockHost(QWidget* parent) : QWidget(parent) {}
+
+void ZemTOCSockHost::SetControlSize(int width, int height)
+{
+    resize(width, height);
+}
+
+frmEchowell::frmEchowell(std::unique_ptr<platform::TcpSocket> sock, platform::NotifyArea& shell,
+                         platform::Dialogs& dialogs, QWidget* parent)
+    : QWidget(parent), shell_(shell), dialogs_(dialogs)
+{
+    CreateControls();
+    ZemTOCSock = std::make_unique<toc::ZemTOCSock>(std::move(sock), ZemTOCSockSite);
+    ZemTOCSock->SetEvents(this);
+    Form_Load();
+}
+
+frmEchowell::~frmEchowell()
+{
+    ZemTOCSock->SetEvents(nullptr);
+}
+
+void frmEchowell::CreateControls()
+{
+    setWindowTitle(QString::fromUtf8(kCaption));
+    setWindowIcon(QIcon(QStringLiteral(":/echowell.png")));
+    setFixedSize(336, 280);
+    setFont(SansFont(8.25, false, false));
+
+    const auto makeLabel = [this](const QRect& geometry, const QString& text, const QFont& font,
+                                  const QColor& colour) {
+        auto* label = new QLabel(text, this);
+        label->setGeometry(geometry);
+        label->setFont(font);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        label->setWordWrap(true);
+        QPalette labelPalette = label->palette();
+        labelPalette.setColor(QPalette::Window, kBackground);
+        labelPalette.setColor(QPalette::WindowText, colour);
+        label->setPalette(labelPalette);
+        label->setAutoFillBackground(true);
+        return label;
+    };
+    const auto makeLineEdit = [this](const QRect& geometry, const QString& toolTip, int maxLength) {
+        auto* box = new QLineEdit(this);
+        box->setGeometry(geometry);
+        box->setToolTip(toolTip);
+        box->setMaxLength(maxLength);
+        return box;
+    };
+    const auto makeButton = [this](const QRect& geometry, const QString& caption) {
+        auto* button = new QPushButton(caption, this);
+        button->setGeometry(geometry);
+        return button;
+    };
+
+    // Left column.
+    lblMisc[0] = makeLabel(Twips(120, 120, 1695, 255), QStringLiteral("Screen Name"), CaptionLabelFont(), kBlue);
+    txtSN = makeLineEdit(Twips(120, 360, 2295, 285), QStringLiteral("Screenname"), 200);
+    lblMisc[2] = makeLabel(Twips(120, 720, 1815, 255), QStringLiteral("Password"), CaptionLabelFont(), kDarkBlue);
+    txtPW = makeLineEdit(Twips(120, 960, 2295, 285), QStringLiteral("Password"), 30);
+    auto* starStyle = new StarPasswordStyle;
+    starStyle->setParent(txtPW);
+    txtPW->setStyle(starStyle);
+    txtPW->setEchoMode(QLineEdit::Password);
+    cmdSignOn = makeButton(Twips(120, 1320, 1095, 255), QStringLiteral("Sign on"));
+    cmdSignOff = makeButton(Twips(1320, 1320, 1095, 255), QStringLiteral("Sign off"));
+    cmdSignOff->setEnabled(false);
+    lblErrors = makeLabel(Twips(120, 1680, 2415, 615), QString(), SansFont(8.25, true, false), kDarkBlue);
+    lblMisc[5] =
+        makeLabel(Twips(120, 2400, 2295, 255), QStringLiteral("Response Message"), CaptionLabelFont(), kDarkBlue);
+    txtAuto = new QPlainTextEdit(QStringLiteral("Text to auto respond with."), this);
+    txtAuto->setGeometry(Twips(120, 2640, 2055, 855));
+    txtAuto->setToolTip(QStringLiteral("Auto response text."));
+    txtAuto->setTabChangesFocus(true);
+    LimitLength(txtAuto, kReplyLimit);
+    cmdAway = makeButton(Twips(120, 3600, 1095, 375), QStringLiteral("Away On?"));
+    cmdCredits = makeButton(Twips(1320, 3600, 855, 375), QStringLiteral("Credits"));
+
+    // Right column.
+    lblMisc[1] = makeLabel(Twips(2640, 120, 1695, 255), QStringLiteral("Server"), CaptionLabelFont(), kBlue);
+    cmbServers = new QComboBox(this);
+    cmbServers->setGeometry(Twips(2640, 360, 2295, 315));
+    cmbServers->setToolTip(QStringLiteral("Servers"));
+    cmbServers->setEditable(true);
+    cmbServers->setInsertPolicy(QComboBox::NoInsert);
+    lblMisc[3] = makeLabel(Twips(2640, 720, 1695, 255), QStringLiteral("Port"), CaptionLabelFont(), kBlue);
+    txtPort = makeLineEdit(Twips(2640, 960, 615, 285), QStringLiteral("Port"), 5);
+    txtPort->setText(QString::fromUtf8(kDefaultPort.data(), static_cast<qsizetype>(kDefaultPort.size())));
+    lblMisc[4] =
+        makeLabel(Twips(2640, 1320, 2295, 255), QStringLiteral("Incoming IMs"), CaptionLabelFont(), kDarkBlue);
+    txtIncomingIMs = new QPlainTextEdit(this);
+    txtIncomingIMs->setGeometry(Twips(2640, 1560, 2295, 2055));
+    txtIncomingIMs->setToolTip(QStringLiteral("Incoming IMs"));
+    txtIncomingIMs->setReadOnly(true);
+    txtIncomingIMs->setTabChangesFocus(true);
+    txtIncomingIMs->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    lblTyping = makeLabel(Twips(2640, 3600, 2295, 495), QString(), SansFont(9.75, true, false), kDarkBlue);
+
+    // Below the client area, where the user never sees it.
+    ZemTOCSockSite = new ZemTOCSockHost(this);
+    ZemTOCSockSite->move(120 / 15, 4200 / 15);
+
+    tmrRate = new QTimer(this);
+    tmrRate->setInterval(kQuietPeriodMs);
+
+    mnuPopup = new QMenu(QStringLiteral("Popup"), this);
+    mnuShow = mnuPopup->addAction(QStringLiteral("&Show"));
+    mnuExit = mnuPopup->addAction(QStringLiteral("&Exit"));
+
+    // Keyboard order; the labels hold their places in it but never take the focus.
+    QWidget::setTabOrder(txtSN, txtPW);
+    QWidget::setTabOrder(txtPW, cmdSignOn);
+    QWidget::setTabOrder(cmdSignOn, cmdSignOff);
+    QWidget::setTabOrder(cmdSignOff, txtAuto);
+    QWidget::setTabOrder(txtAuto, cmdAway);
+    QWidget::setTabOrder(cmdAway, txtIncomingIMs);
+    QWidget::setTabOrder(txtIncomingIMs, cmdCredits);
+    QWidget::setTabOrder(cmdCredits, cmbServers);
+    QWidget::setTabOrder(cmbServers, txtPort);
+    txtSN->setFocus();
+
+    connect(cmdSignOn, &QPushButton::clicked, this, &frmEchowell::cmdSignOn_Click);
+    connect(cmdSignOff, &QPushButton::clicked, this, &frmEchowell::cmdSignOff_Click);
+    connect(cmdCredits, &QPushButton::clicked, this, &frmEchowell::cmdCredits_Click);
+    connect(cmdAway, &QPushButton::clicked, this, &frmEchowell::cmdAway_Click);
+    connect(tmrRate, &QTimer::timeout, this, &frmEchowell::tmrRate_Timer);
+    connect(mnuShow, &QAction::triggered, this, &frmEchowell::mnuShow_Click);
+    connect(mnuExit, &QAction::triggered, this, &frmEchowell::mnuExit_Click);
+}
+
+void frmEchowell::Form_Load()
+{
+    TrayIconData.cbSize = sizeof(NOTIFYICONDATA);
+    TrayIconData.hWnd = this;
+    TrayIconData.uID = kTrayIconId;
+    TrayIconData.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+    TrayIconData.uCallbackMessage = WM_MOUSEMOVE;
+    TrayIconData.hIcon = kProgramIconHandle;
+    WriteTip(QString::fromUtf8(kCaption) + QStringLiteral(" [User: None]"));
+
+    lblErrors->setText(QStringLiteral("Offline."));
+
+    const auto host = [](std::string_view name) {
+        return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+    };
+    cmbServers->clear();
+    cmbServers->setEditText(host(kDefaultTocHost));
+    for (const std::string_view name : kFurtherTocHosts)
+        cmbServers->addItem(host(name));
+    cmbServers->addItem(host(kDefaultTocHost));
+    // Adding the first entry puts it in the box; the box shows the default.
+    cmbServers->setEditText(host(kDefaultTocHost));
+}
+
+void frmEchowell::Note(const char* text)
+{
+    dialogs_.MessageBox(text, platform::MessageIcon::Warning, platform::MessageButtons::Ok, "Note");
+}
+
+void frmEchowell::cmdSignOn_Click()
+{
+    if (blnSignedOn) {
+        Note("You are already signed on.");
+        return;
+    }
+    const QString screenName = TrimBlanks(txtSN->text());
+    if (screenName.isEmpty()) {
+        Note("Please enter in a screenname!");
+        return;
+    }
+    if (screenName.size() < 2) {
+        Note("Screennames are two characters or more!");
+        return;
+    }
+    if (txtPW->text().isEmpty()) {
+        Note("Please enter in a password too!");
+        return;
+    }
+
+    lblErrors->setText(QStringLiteral("Signing on..."));
+    cmdSignOn->setEnabled(false);
+    cmdSignOff->setEnabled(true);
+    const std::optional<std::int32_t> port = ReadPort(txtPort->text());
+    if (!port) {
+        // A port that is no 32-bit number cannot be asked for at all.
+        lblErrors->setText(QStringLiteral("Invalid port."));
+        cmdSignOn->setEnabled(true);
+        cmdSignOff->setEnabled(false);
+        return;
+    }
+    ZemTOCSock->Login(ToBytes(txtSN->text()), ToBytes(txtPW->text()), ToBytes(cmbServers->currentText()), *port,
+                      std::string(kDefaultAuthServer));
+}
+
+void frmEchowell::cmdSignOff_Click()
+{
+    lblErrors->setText(QStringLiteral("Signing off..."));
+    cmdSignOn->setEnabled(true);
+    cmdSignOff->setEnabled(false);
+    ZemTOCSock->LogOff();
+}
+
+void frmEchowell::cmdCredits_Click()
+{
+    dialogs_.MessageBox("Echowell 3.0, created by Quenby.", platform::MessageIcon::None,
+                        platform::MessageButtons::Ok, kCaption);
+}
+
+QString frmEchowell::RemoveHtml(const QString& strMessage) const
+{
+    return FromBytes(toc::RemoveHtml(ToBytes(strMessage)));
+}
+
+void frmEchowell::InstantMessage(std::string& strUserName, std::string& strMessage, bool&, std::string&)
+{
+    const QString message = FromBytes(toc::RemoveHtml(strMessage));
+
+    if (logCharacters_ >= kLogLimit) {
+        txtIncomingIMs->clear();
+        logCharacters_ = 0;
+    }
+    const QString entry = FromBytes(strUserName) + QStringLiteral(": ") + message + QStringLiteral("\r\n");
+    logCharacters_ += entry.size();
+    // The log shows each line break, CR LF or a lone CR or LF, as one new line.
+    QString shown = entry;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    shown.replace(u'\r', u'\n');
+    QTextCursor end(txtIncomingIMs->document());
+    end.movePosition(QTextCursor::End);
+    end.insertText(shown);
+    txtIncomingIMs->moveCursor(QTextCursor::End);
+
+    lblTyping->clear();
+
+    if (tmrRate->isActive())
+        return;
+    ZemTOCSock->SendIM(strUserName, ToBytes(txtAuto->toPlainText()), false);
+    tmrRate->start();
+}
+
+void frmEchowell::tmrRate_Timer()
+{
+    tmrRate->stop();
+}
+
+void frmEchowell::cmdAway_Click()
+{
+    if (!blnSignedOn) {
+        Note("Please sign on first.");
+        return;
+    }
+    if (cmdAway->text() == QStringLiteral("Away On?")) {
+        const std::string answer = dialogs_.InputBox("Enter in an away message.", "Away Message",
+                                                     "I am currently away from my computer right now.");
+        ZemTOCSock->SetAwayMessage("<font color=red><b>" + answer);
+        cmdAway->setText(QStringLiteral("Away Off?"));
+    } else {
+        ZemTOCSock->SetAwayMessage(std::string());
+        cmdAway->setText(QStringLiteral("Away On?"));
+    }
+}
+
+void frmEchowell::SendProfile()
+{
+    strProfileText = QStringLiteral("<html><body bgcolor=black><font color=white><b>") + QString::fromUtf8(kCaption) +
+                     QStringLiteral("</b><br><br>") + QStringLiteral("Created By ") + QString::fromUtf8(kAuthor);
+    const QString profile = strProfileText + QStringLiteral("<br>Available at: ") + QString::fromUtf8(kHomePage) +
+                            QStringLiteral("<br><br><a href=\"") + QString::fromUtf8(kDownload) +
+                            QStringLiteral("\">DOWNLOAD NOW</b></font></body></html>");
+    ZemTOCSock->SetProfile(ToBytes(profile));
+}
+
+void frmEchowell::LoggedIn(std::string_view strUserName, toc::StringList&, toc::StringList&, toc::StringList&,
+                           toc::StringList&, std::string_view, std::int16_t)
+{
+    SendProfile();
+    blnSignedOn = true;
+    strCurrentUser = FromBytes(strUserName);
+    // The shell hears of the new tip only when the icon is next added.
+    WriteTip(QString::fromUtf8(kCaption) + QStringLiteral(" [User: ") + strCurrentUser + QStringLiteral("]"));
+    cmdAway->setText(QStringLiteral("Away On?"));
+    lblErrors->setText(QStringLiteral("Online."));
+}
+
+void frmEchowell::LoggedOut(std::string_view)
+{
+    blnSignedOn = false;
+    lblErrors->setText(QStringLiteral("Offline."));
+    cmdAway->setText(QStringLiteral("Away On?"));
+    strCurrentUser.clear();
+    WriteTip(QString::fromUtf8(kCaption) + QStringLiteral(" [User: None]"));
+}
+
+void frmEchowell::Error(std::int16_t& intErrorCode, std::string& strError)
+{
+    lblErrors->setText(FromBytes(strError) + QStringLiteral(". Error Code: ") + QString::number(intErrorCode));
+}
+
+void frmEchowell::TypingStatus(std::string& strUserName, std::int16_t& intTypingStatus)
+{
+    switch (intTypingStatus) {
+    case 0:
+        lblTyping->clear();
+        break;
+    case 1:
+        lblTyping->setText(FromBytes(strUserName) + QStringLiteral(" has entered text."));
+        break;
+    case 2:
+        lblTyping->setText(FromBytes(strUserName) + QStringLiteral(" is typing..."));
+        break;
+    default:
+        break;
+    }
+}
+
+void frmEchowell::WinsockError(std::string& strError)
+{
+    std::string lower = strError;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+    if (lower.find("connection") == std::string::npos)
+        return;
+    cmdSignOff_Click();
+    dialogs_.MessageBox("Connection has been lost.", platform::MessageIcon::Warning, platform::MessageButtons::Ok,
+                        "Error");
+}
+
+void frmEchowell::WriteTip(const QString& text)
+{
+    std::string bytes = ToBytes(text);
+    bytes += '\0';
+    std::size_t length = std::min<std::size_t>(bytes.size(), kTipLength);
+    // A cut never splits a character: its first bytes would show as garbage.
+    if (length < bytes.size()) {
+        while (length > 0 && (static_cast<unsigned char>(bytes[length]) & 0xC0) == 0x80)
+            --length;
+    }
+    std::memset(TrayIconData.szTip, ' ', kTipLength);
+    std::memcpy(TrayIconData.szTip, bytes.data(), length);
+}
+
+void frmEchowell::paintEvent(QPaintEvent*)
+{
+    // Painted rather than set in the palette, which every child, its scroll
+    // bars and its dialogs would inherit.
+    QPainter painter(this);
+    painter.fillRect(rect(), kBackground);
+}
+
+void frmEchowell::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        Form_Resize();
+}
+
+void frmEchowell::Form_Resize()
+{
+    if (!(windowState() & Qt::WindowMinimized))
+        return;
+    // Without a notification area to come back from, the window stays
+    // minimized in the taskbar rather than vanishing.
+    if (Shell_NotifyIcon(NIM_ADD, TrayIconData, shell_))
+        hide();
+}
+
+void frmEchowell::NotifyArea_Callback(std::uint32_t callbackMessage, std::uint32_t mouseMessage)
+{
+    if (callbackMessage != TrayIconData.uCallbackMessage)
+        return;
+    switch (mouseMessage) {
+    case WM_LBUTTONDBLCLK:
+        mnuShow_Click();
+        break;
+    case WM_RBUTTONDOWN:
+        mnuPopup->popup(QCursor::pos());
+        break;
+    default:
+        break;
+    }
+}
+
+void frmEchowell::mnuShow_Click()
+{
+    setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
+    Shell_NotifyIcon(NIM_DELETE, TrayIconData, shell_);
+    show();
+}
+
+void frmEchowell::mnuExit_Click()
+{
+    close();
+}
+
+void frmEchowell::closeEvent(QCloseEvent* event)
+{
+    Form_Unload();
+    event->accept();
+}
+
+void frmEchowell::Form_Unload()
+{
+    Shell_NotifyIcon(NIM_DELETE, TrayIconData, shell_);
+    // The program ends with its window, without signing off.
+    QCoreApplication::quit();
+}
+
+} // namespace echowell

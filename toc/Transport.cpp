@@ -107,6 +107,7 @@ void ZemTOCSock::Sock_Connect()
     m_ReceiveBuffer.clear();
     m_PendingConfig.clear();
     m_LoggedInOnConnection = false;
+    ++m_ConnectionNumber;
     Sock->SendData(std::string("FLAPON\n\n"));
 }
 
@@ -124,23 +125,29 @@ void ZemTOCSock::Sock_DataArrival(std::int32_t)
         m_ArrivalPending = false;
         if (Sock->State() != platform::TcpSocket::StateConnected)
             break;
-        std::string data;
-        Sock->GetData(data);
+        Sock->GetData(m_Incoming);
+        // The stored rest of a frame goes in front of the new bytes.
+        std::string& data = m_ReceiveBuffer.empty() ? m_Incoming : m_Arrival;
         if (!m_ReceiveBuffer.empty()) {
-            m_ReceiveBuffer += data;
-            data.swap(m_ReceiveBuffer);
+            m_Arrival.swap(m_ReceiveBuffer);
+            m_Arrival += m_Incoming;
             m_ReceiveBuffer.clear();
         }
-        // Frames are cut from the front of `data` by moving an offset, so an
-        // arrival of many frames costs no more than their bytes.
+        const std::uint32_t connection = m_ConnectionNumber;
+        // Frames are cut from the front by moving an offset, so an arrival of
+        // many frames costs no more than their bytes.
         std::size_t offset = 0;
         while (offset < data.size()) {
             const std::string_view rest = std::string_view(data).substr(offset);
             const std::size_t need =
                 kFlapHeaderSize + static_cast<std::size_t>(BytesToWord(rest.size() > 4 ? rest.substr(4) : ""));
             if (rest.size() < need) {
+                // What an earlier connection left half done is never put in
+                // front of a newer connection's bytes.
+                if (connection != m_ConnectionNumber)
+                    break;
                 if (offset == 0)
-                    m_ReceiveBuffer.swap(data);
+                    m_ReceiveBuffer.swap(data);  // a frame growing over many arrivals is never copied whole
                 else
                     m_ReceiveBuffer.assign(rest);
                 break;

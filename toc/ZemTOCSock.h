@@ -172,6 +172,13 @@ private:
     // inside one of its events is taken up by that loop, in order.
     bool m_InArrival = false;
     bool m_ArrivalPending = false;
+    // Counts established connections, so an arrival can tell that a new
+    // connection began while one of its events ran.
+    std::uint32_t m_ConnectionNumber = 0;
+    // Working buffers of the receive side, kept so that their memory is
+    // reused from one arrival to the next.
+    std::string m_Incoming;
+    std::string m_Arrival;
 };
 
 } // namespace toc

@@ -303,6 +303,19 @@ TEST_F(Transport, FramesOfAnArrivalAreStillDeliveredAfterLogOffFromAnEvent)
     EXPECT_EQ(ZemTOCSockTestPeer::ReceiveBuffer(*Control), partial);
 }
 
+TEST_F(Transport, RestOfAnArrivalIsNotKeptForAConnectionThatBeganDuringIt)
+{
+    SignOn();
+    Events.AfterEvent = [&](const std::string& line) {
+        if (line == "TypingStatus(\"Test Bob\", 1)") {
+            Control->Login("Test Alice", "password", "h", 5190);
+            Sock->CompleteConnect();
+        }
+    };
+    Sock->Arrive(ServerLine("CLIENT_EVENT2:Test Bob:1") + ServerLine("CLIENT_EVENT2:Test Bob:2").substr(0, 10));
+    EXPECT_EQ(ZemTOCSockTestPeer::ReceiveBuffer(*Control), "");
+}
+
 // A socket that reports more data while an event of the control is still
 // running (as one can from a dialog's event loop opened by a handler).
 TEST_F(Transport, DataReportedFromInsideAnEventIsDeliveredInOrder)

@@ -172,13 +172,16 @@ void LimitLength(QPlainTextEdit* box, int limit)
     QTextDocument* document = box->document();
     QObject::connect(document, &QTextDocument::contentsChange, box,
                      [document, limit](int position, int, int charsAdded) {
+                         // The count leaves out the document's closing paragraph mark,
+                         // which a change of the whole text also reports as added.
                          const int length = document->characterCount() - 1;
-                         if (length <= limit || charsAdded <= 0)
+                         const int end = std::min(position + charsAdded, length);
+                         if (length <= limit || end <= position)
                              return;
-                         const int excess = std::min(length - limit, charsAdded);
+                         const int excess = std::min(length - limit, end - position);
                          QTextCursor cursor(document);
-                         cursor.setPosition(position + charsAdded - excess);
-                         cursor.setPosition(position + charsAdded, QTextCursor::KeepAnchor);
+                         cursor.setPosition(end - excess);
+                         cursor.setPosition(end, QTextCursor::KeepAnchor);
                          cursor.removeSelectedText();
                      });
 }

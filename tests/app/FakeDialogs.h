@@ -1,0 +1,50 @@
+#pragma once
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "platform/Dialogs.h"
+
+namespace testing_support {
+
+// Dialogs answered by the test without a modal loop: every box is recorded,
+// message boxes answer Ok, input boxes take the next queued answer. With none
+// queued the user accepts the proposed answer; a cancelled box is queued as
+// the empty text, which is what cancelling gives.
+class FakeDialogs final : public platform::Dialogs {
+public:
+    struct Box {
+        std::string Text;
+        platform::MessageIcon Icon;
+        platform::MessageButtons Buttons;
+        std::string Title;
+    };
+    struct Input {
+        std::string Prompt;
+        std::string Title;
+        std::string Proposed;
+    };
+
+    std::vector<Box> Boxes;
+    std::vector<Input> Inputs;
+    std::deque<std::string> Answers;
+
+    platform::MessageAnswer MessageBox(const std::string& text, platform::MessageIcon icon,
+                                       platform::MessageButtons buttons, const std::string& title) override
+    {
+        Boxes.push_back({text, icon, buttons, title});
+        return platform::MessageAnswer::Ok;
+    }
+    std::string InputBox(const std::string& prompt, const std::string& title, const std::string& proposed) override
+    {
+        Inputs.push_back({prompt, title, proposed});
+        if (Answers.empty())
+            return proposed;
+        std::string answer = Answers.front();
+        Answers.pop_front();
+        return answer;
+    }
+};
+
+} // namespace testing_support

@@ -1,0 +1,91 @@
+// toc-test-server: the TOC2 test server on 127.0.0.1, with the accounts
+// "Test Alice" and "Test Bob" (password "password"). It prints everything it
+// receives and sends, greets each client that signs on with an instant
+// message from Test Bob a moment later, and stops by itself.
+//
+//   toc-test-server [--port N] [--im-after-ms N] [--seconds N]
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <charconv>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "TocTestServer.h"
+
+namespace {
+
+constexpr const char* kGreetingIm = "IM_IN_ENC2:Test Bob:F:F:T: U :F:L:en:<b>Hello</b> from the test server";
+
+struct Options {
+    long Port = 5190;
+    long ImAfterMs = 1500;
+    long Seconds = 600;
+};
+
+bool ReadNumber(std::string_view text, long low, long high, long& value)
+{
+    long parsed = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), parsed);
+    if (error != std::errc() || end != text.data() + text.size() || parsed < low || parsed > high)
+        return false;
+    value = parsed;
+    return true;
+}
+
+bool ReadOptions(int argc, char** argv, Options& options)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view name = argv[i];
+        const bool hasValue = i + 1 < argc;
+        bool ok = false;
+        if (name == "--port" && hasValue)
+            ok = ReadNumber(argv[++i], 1, 65535, options.Port);
+        else if (name == "--im-after-ms" && hasValue)
+            ok = ReadNumber(argv[++i], 0, 24L * 3600 * 1000, options.ImAfterMs);
+        else if (name == "--seconds" && hasValue)
+            ok = ReadNumber(argv[++i], 1, 24L * 3600, options.Seconds);
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+void Print(const std::string& text)
+{
+    std::printf("%s\n", text.c_str());
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    Options options;
+    if (!ReadOptions(argc, argv, options)) {
+        std::fprintf(stderr, "usage: %s [--port N] [--im-after-ms N] [--seconds N]\n", argv[0]);
+        return 2;
+    }
+
+    testing_support::TocTestServer server;
+    server.AddAccount({"Test Alice", "password", {"g:Buddies\nb:testbob\n", "done:\n"}});
+    server.AddAccount({"Test Bob", "password", {"g:Buddies\nb:testalice\ndone:\n"}});
+    server.Trace = Print;
+    server.SignedOnHook = [&](int connection) {
+        QTimer::singleShot(static_cast<int>(options.ImAfterMs), &server,
+                           [&server, connection] { server.SendLine(kGreetingIm, connection); });
+    };
+    if (!server.Listen(static_cast<quint16>(options.Port))) {
+        std::fprintf(stderr, "cannot listen on 127.0.0.1:%ld\n", options.Port);
+        return 1;
+    }
+    Print("listening on 127.0.0.1:" + std::to_string(server.Port()) + " for " + std::to_string(options.Seconds) +
+          " s; accounts \"Test Alice\" and \"Test Bob\", password \"password\"");
+    QTimer::singleShot(static_cast<int>(options.Seconds * 1000), &app, [] {
+        Print("time is up, stopping");
+        QCoreApplication::quit();
+    });
+    return app.exec();
+}

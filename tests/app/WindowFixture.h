@@ -86,11 +86,16 @@ struct WindowFixture {
         Server("IM_IN_ENC2:" + sender + ":F:F:T: O :F:L:en:" + text);
     }
 
-    // The TOC2 lines sent since the last look, without their closing NUL.
+    // The TOC2 lines sent since the last look, without their closing NUL;
+    // the greeting that opens a connection is left out.
     std::vector<std::string> SentLines()
     {
+        std::string sent = Sock->TakeSent();
+        const std::string greeting = "FLAPON\n\n";
+        if (sent.rfind(greeting, 0) == 0)
+            sent.erase(0, greeting.size());
         std::vector<std::string> lines;
-        for (auto& f : ParseFrames(Sock->TakeSent())) {
+        for (auto& f : ParseFrames(sent)) {
             if (f.Channel != 2)
                 continue;
             if (!f.Payload.empty() && f.Payload.back() == '\0')

@@ -1,0 +1,209 @@
+// The log of incoming messages, the automatic reply and its quiet period,
+// the away toggle and the profile published at sign-on.
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include "WindowFixture.h"
+
+using testing_support::WindowFixture;
+
+namespace {
+
+class AutoReplyTest : public ::testing::Test, protected WindowFixture {
+protected:
+    void SetUp() override { SignOn(); }
+};
+
+TEST_F(AutoReplyTest, EachMessageIsLoggedWithoutItsTags)
+{
+    const struct {
+        const char* Text;
+        const char* Entry;
+    } cases[] = {
+        {"<b>hi</b> there", "Alice: hi there\n"},
+        {"<html><body></body></html>", "Alice: \n"},
+        {"a < b", "Alice: a < b\n"},
+        {"1 > 0 <i>", "Alice: 1 > 0 \n"},
+        {"time: 10:30 &amp; <a href=\"x\">on</a>", "Alice: time: 10:30 &amp; on\n"},
+        {"", "Alice: \n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Text);
+        WindowFixture f;
+        f.SignOn();
+        f.IM("Alice", c.Text);
+        EXPECT_EQ(f.Log(), QString::fromUtf8(c.Entry));
+    }
+}
+
+TEST_F(AutoReplyTest, EntriesFollowOneAnotherWithTheCaretAtTheEnd)
+{
+    IM("Alice", "one");
+    IM("Test Bob", "two\nlines");
+    EXPECT_EQ(Log(), QStringLiteral("Alice: one\nTest Bob: two\nlines\n"));
+    EXPECT_TRUE(Window->txtIncomingIMs->textCursor().atEnd());
+}
+
+TEST_F(AutoReplyTest, TheFirstMessageIsAnsweredTheRestOfTheQuietPeriodOnlyLogged)
+{
+    IM("Test Alice", "hello");
+    EXPECT_EQ(SentLines(), std::vector<std::string>{"toc_send_im \"testalice\" \"Text to auto respond with.\""});
+    EXPECT_TRUE(Window->tmrRate->isActive());
+
+    IM("Bob", "me too");
+    IM("Test Alice", "again");
+    EXPECT_TRUE(SentLines().empty());
+    EXPECT_EQ(Log(), QStringLiteral("Test Alice: hello\nBob: me too\nTest Alice: again\n"));
+
+    Window->tmrRate_Timer();
+    EXPECT_FALSE(Window->tmrRate->isActive());
+    EXPECT_TRUE(SentLines().empty()) << "messages of the quiet period are never answered";
+
+    Window->txtAuto->setPlainText(QStringLiteral("Back (soon)"));
+    IM("Bob", "third");
+    EXPECT_EQ(SentLines(), std::vector<std::string>{"toc_send_im \"bob\" \"Back \\(soon\\)\""});
+    EXPECT_TRUE(Window->tmrRate->isActive());
+}
+
+TEST_F(AutoReplyTest, TheQuietPeriodIsTheTimersTickAndNothingElse)
+{
+    IM("Alice", "hello");
+    ASSERT_TRUE(Window->tmrRate->isActive());
+    EXPECT_EQ(Window->tmrRate->interval(), 10000);
+    Window->cmdSignOff->click();
+    EXPECT_TRUE(Window->tmrRate->isActive()) << "signing off does not end the quiet period";
+    Window->tmrRate_Timer();
+    EXPECT_FALSE(Window->tmrRate->isActive());
+}
+
+TEST_F(AutoReplyTest, AnyMessageIsAnsweredEvenAnAutoResponseAndEvenWithAnEmptyReply)
+{
+    Window->txtAuto->setPlainText(QString());
+    Server("IM_IN_ENC2:Alice:T:F:T: O :F:L:en:I am away");
+    EXPECT_EQ(SentLines(), std::vector<std::string>{"toc_send_im \"alice\" \"\""});
+}
+
+TEST_F(AutoReplyTest, AMessageClearsTheTypingNotice)
+{
+    Server("CLIENT_EVENT2:Alice:2");
+    ASSERT_EQ(Window->lblTyping->text(), QStringLiteral("Alice is typing..."));
+    IM("Alice", "done");
+    EXPECT_EQ(Window->lblTyping->text(), QString());
+}
+
+TEST_F(AutoReplyTest, TheLogIsEmptiedBeforeAnEntryOnceItHolds65535Characters)
+{
+    // Each entry counts its sender, ": ", the text and a two-character line break.
+    const auto deliver = [this](std::string sender, std::string text) {
+        std::string strUserName = std::move(sender);
+        std::string strMessage = std::move(text);
+        bool blnAutoResponse = false;
+        std::string strUserClass = " O ";
+        Window->InstantMessage(strUserName, strMessage, blnAutoResponse, strUserClass);
+    };
+    deliver("A", std::string(40000, 'x'));         // 40005 characters
+    deliver("B", std::string(25524, 'y'));         // 65534 in all
+    deliver("C", "kept");                          // below the cap: appended
+    EXPECT_TRUE(Log().startsWith(QStringLiteral("A: xxx")));
+    EXPECT_TRUE(Log().endsWith(QStringLiteral("C: kept\n")));
+
+    deliver("D", "first after the cap");
+    EXPECT_EQ(Log(), QStringLiteral("D: first after the cap\n"));
+
+    // A line break counts two characters, inside a message as at its end:
+    // 24 + (3 + 65500 + 6 + 2) is exactly the cap.
+    deliver("E", std::string(65500, 'z') + "\r\n\r\n\r\n");
+    deliver("F", "after line breaks");
+    EXPECT_EQ(Log(), QStringLiteral("F: after line breaks\n"));
+}
+
+TEST_F(AutoReplyTest, TheAwayToggleAsksSendsThePrefixedAnswerAndSwitchesBack)
+{
+    Dialogs.Answers.push_back("Gone fishing");
+    Window->cmdAway->click();
+    ASSERT_EQ(Dialogs.Inputs.size(), 1u);
+    EXPECT_EQ(Dialogs.Inputs[0].Prompt, "Enter in an away message.");
+    EXPECT_EQ(Dialogs.Inputs[0].Title, "Away Message");
+    EXPECT_EQ(Dialogs.Inputs[0].Proposed, "I am currently away from my computer right now.");
+    EXPECT_EQ(SentLines(), std::vector<std::string>{"toc_set_away \"<font color=red><b>Gone fishing\""});
+    EXPECT_EQ(Window->cmdAway->text(), QStringLiteral("Away Off?"));
+
+    // While away the reply still goes out.
+    IM("Alice", "there?");
+    EXPECT_EQ(SentLines().size(), 1u);
+
+    Window->cmdAway->click();
+    EXPECT_EQ(Dialogs.Inputs.size(), 1u) << "switching off asks nothing";
+    EXPECT_EQ(SentLines(), std::vector<std::string>{"toc_set_away \"\""});
+    EXPECT_EQ(Window->cmdAway->text(), QStringLiteral("Away On?"));
+}
+
+TEST_F(AutoReplyTest, ACancelledAwayMessageIsThePrefixAlone)
+{
+    Dialogs.Answers.push_back("");
+    Window->cmdAway->click();
+    EXPECT_EQ(SentLines(), std::vector<std::string>{"toc_set_away \"<font color=red><b>\""});
+    EXPECT_EQ(Window->cmdAway->text(), QStringLiteral("Away Off?"));
+}
+
+TEST_F(AutoReplyTest, AwayNeedsASignOnAndSignOffEndsItWithoutSending)
+{
+    Window->cmdAway->click();
+    ASSERT_EQ(Window->cmdAway->text(), QStringLiteral("Away Off?"));
+    SentLines();
+    Window->cmdSignOff->click();
+    EXPECT_EQ(Window->cmdAway->text(), QStringLiteral("Away On?"));
+    EXPECT_TRUE(Sock->Sent.empty());
+
+    Window->cmdAway->click();
+    ASSERT_EQ(Dialogs.Boxes.size(), 1u);
+    EXPECT_EQ(Dialogs.Boxes[0].Text, "Please sign on first.");
+    EXPECT_EQ(Dialogs.Boxes[0].Icon, platform::MessageIcon::Warning);
+    EXPECT_EQ(Dialogs.Boxes[0].Title, "Note");
+    EXPECT_EQ(Dialogs.Inputs.size(), 1u);
+    EXPECT_EQ(Window->cmdAway->text(), QStringLiteral("Away On?"));
+}
+
+TEST(ProfileTest, TheProfileGoesOutAtSignOnBeforeTheInitDone)
+{
+    WindowFixture f;
+    f.ClickSignOn();
+    f.CompleteSignOn();
+    const std::vector<std::string> lines = f.SentLines();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0].rfind("toc2_login ", 0), 0u);
+    EXPECT_EQ(lines[1], "toc_set_info \"<html><body bgcolor=black><font color=white><b>Echowell 3.0</b><br><br>"
+                        "Created By Quenby<br>Available at: https://echowell.example.org/<br><br>"
+                        "<a href=\\\"https://echowell.example.org/echowell-3.0.zip\\\">DOWNLOAD NOW</b></font>"
+                        "</body></html>\"");
+    EXPECT_EQ(lines[2], "toc_init_done");
+    EXPECT_EQ(f.Window->strProfileText,
+              QStringLiteral("<html><body bgcolor=black><font color=white><b>Echowell 3.0</b><br><br>Created By Quenby"));
+}
+
+TEST(TextTest, TextCrossesTheWireAsUtf8AndBadBytesShowAsReplacements)
+{
+    WindowFixture f;
+    f.ClickSignOn(QStringLiteral("J\u00fcrgen"), QStringLiteral("p\u00e4ss"));
+    f.CompleteSignOn("J\xc3\xbcrgen");
+    f.SentLines();
+    EXPECT_EQ(std::string(f.Window->TrayIconData.szTip, 24), "Echowell 3.0 [User: j\xc3\xbc" "r");
+
+    f.Window->txtAuto->setPlainText(QStringLiteral("Gr\u00fc\u00dfe \u263a"));
+    f.IM("Ren\xc3\xa9", "<i>caf\xc3\xa9</i> \xff\xfe ok");
+    EXPECT_EQ(f.Log(), QStringLiteral("Ren\u00e9: caf\u00e9 \ufffd\ufffd ok\n"));
+    EXPECT_EQ(f.SentLines(), std::vector<std::string>{"toc_send_im \"ren\xc3\xa9\" \"Gr\xc3\xbc\xc3\x9f" "e \xe2\x98\xba\""});
+
+    f.Dialogs.Answers.push_back("Bin weg \xe2\x80\x93 bald zur\xc3\xbc" "ck");
+    f.Window->cmdAway->click();
+    EXPECT_EQ(f.SentLines(),
+              std::vector<std::string>{"toc_set_away \"<font color=red><b>Bin weg \xe2\x80\x93 bald zur\xc3\xbc" "ck\""});
+
+    f.Server("CLIENT_EVENT2:\xc3\xa9lan\xff:1");
+    EXPECT_EQ(f.Window->lblTyping->text(), QStringLiteral("\u00e9lan\ufffd has entered text."));
+}
+
+} // namespace

@@ -1,5 +1,7 @@
 // The three chat positions: filled by the server's CHAT_JOIN, freed by its
 // CHAT_LEFT and by Login and LogOff. Searches run from position 0 up.
+// Room ids start at 0 on some servers, so a position is free by its InUse
+// flag; a free position still reads as id 0 with an empty name.
 #include "ZemTOCSock.h"
 
 #include "RemoveHtml.h"
@@ -15,9 +17,10 @@ void ZemTOCSock::FreeAllChats()
 void ZemTOCSock::RegisterChat(std::int32_t chatID, std::string_view roomName)
 {
     for (ChatRoom& room : Chats) {
-        if (room.ChatID == 0) {
+        if (!room.InUse) {
             room.ChatID = chatID;
             room.RoomName = roomName;
+            room.InUse = true;
             return;
         }
     }
@@ -26,7 +29,7 @@ void ZemTOCSock::RegisterChat(std::int32_t chatID, std::string_view roomName)
 void ZemTOCSock::RemoveChat(std::int32_t chatID)
 {
     for (ChatRoom& room : Chats) {
-        if (room.ChatID == chatID) {
+        if (room.InUse && room.ChatID == chatID) {
             room = ChatRoom{};
             return;
         }
@@ -51,6 +54,11 @@ std::optional<std::int32_t> ZemTOCSock::ChatIDFor(std::string_view strChatName, 
 
 std::string ZemTOCSock::GetChatName(std::int32_t lngChatID) const
 {
+    // A room holding the id answers before a free position reads as id 0.
+    for (const ChatRoom& room : Chats) {
+        if (room.InUse && room.ChatID == lngChatID)
+            return room.RoomName;
+    }
     for (const ChatRoom& room : Chats) {
         if (room.ChatID == lngChatID)
             return room.RoomName;

@@ -18,10 +18,13 @@ namespace toc {
 // TOC2 servers of today do not contact it; it only has to be a host name.
 inline constexpr std::string_view kDefaultAuthServer = "login.oscar.aol.com";
 
-// One position of the chat registry; ChatID 0 marks a free position.
+// One position of the chat registry. A free position has ChatID 0 and an
+// empty name; InUse tells a free position from a room whose id is 0, which
+// servers that number rooms from 0 give the first room joined.
 struct ChatRoom {
     std::int32_t ChatID = 0;
     std::string RoomName;
+    bool InUse = false;
 };
 
 // A TOC2 client over one TCP connection: FLAP framing, sign-on, one event per

@@ -128,6 +128,26 @@ TEST(ChatRegistry, RoomZeroOfServersThatCountFromZeroIsFoundByName)
     EXPECT_EQ(f.Positions(), R"(0 "" | 0 "" | 0 "")");
 }
 
+TEST(ChatRegistry, RoomZeroKeepsItsPositionWhenMoreRoomsAreJoined)
+{
+    Play({
+        {"CHAT_JOIN:0:Room One", R"(0 "Room One" | 0 "" | 0 "")", 0, R"(JoinedChat("Room One", 0))"},
+        {"CHAT_JOIN:1:Room Two", R"(0 "Room One" | 1 "Room Two" | 0 "")", 1, R"(JoinedChat("Room Two", 1))"},
+        {"CHAT_LEFT:1", R"(0 "Room One" | 0 "" | 0 "")", 1, R"(LeftChat(1))"},
+        {"CHAT_JOIN:2:Room Three", R"(0 "Room One" | 2 "Room Three" | 0 "")", 2, R"(JoinedChat("Room Three", 2))"},
+        {"CHAT_LEFT:0", R"(0 "" | 2 "Room Three" | 0 "")", 2, R"(LeftChat(0))"},
+    });
+
+    RegistryFixture f;
+    f.Server("CHAT_JOIN:7:Lobby");
+    f.Server("CHAT_JOIN:0:Room One");
+    f.Server("CHAT_LEFT:7");
+    // Position 0 is free now, position 1 holds room 0: the room answers.
+    EXPECT_EQ(f.Control->GetChatName(0), "Room One");
+    f.Control->LeaveChat("Room One", 0);
+    EXPECT_EQ(f.SentLines(), std::vector<std::string>{R"(toc_chat_leave "0")"});
+}
+
 TEST(ChatRegistry, LogOffAndLoginForgetEveryRoom)
 {
     RegistryFixture f;

@@ -1,0 +1,107 @@
+// The real window on its Qt socket against the TOC2 test server on loopback,
+// with a second user on another control as the correspondent.
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "FakeDialogs.h"
+#include "FakeNotifyArea.h"
+#include "RecordingEvents.h"
+#include "TocTestServer.h"
+#include "app/frmEchowell.h"
+#include "platform/qt/QtTcpSocket.h"
+
+using testing_support::RecordingEvents;
+using testing_support::TocTestServer;
+
+namespace {
+
+std::ptrdiff_t IndexOf(const std::vector<std::string>& lines, const std::string& prefix)
+{
+    const auto it = std::find_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.starts_with(prefix); });
+    return it == lines.end() ? -1 : it - lines.begin();
+}
+
+// Waits until the connection has sent a line that starts with `prefix`.
+bool WaitForLineFrom(TocTestServer& server, int connection, const std::string& prefix)
+{
+    return TocTestServer::WaitFor([&] { return IndexOf(server.ReceivedLines(connection), prefix) != -1; });
+}
+
+long CountOf(const std::vector<std::string>& lines, const std::string& prefix)
+{
+    return std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.starts_with(prefix); });
+}
+
+TEST(EndToEndTest, TheWindowSignsOnAnswersOncePerQuietPeriodAndGoesAway)
+{
+    TocTestServer server;
+    ASSERT_TRUE(server.Listen());
+    server.AddAccount({"Test Alice", "password", {}});
+    server.AddAccount({"Test Bob", "password", {}});
+
+    testing_support::FakeNotifyArea shell;
+    testing_support::FakeDialogs dialogs;
+    echowell::frmEchowell window(std::make_unique<platform::QtTcpSocket>(), shell, dialogs);
+    window.cmbServers->setEditText(QStringLiteral("127.0.0.1"));
+    window.txtPort->setText(QString::number(server.Port()));
+    window.txtSN->setText(QStringLiteral("Test Alice"));
+    window.txtPW->setText(QStringLiteral("password"));
+    window.cmdSignOn->click();
+
+    ASSERT_TRUE(TocTestServer::WaitFor([&] { return window.lblErrors->text() == QStringLiteral("Online."); }))
+        << window.lblErrors->text().toStdString();
+    const int alice = 0;
+    ASSERT_TRUE(WaitForLineFrom(server, alice, "toc_init_done"));
+    const auto signOnLines = server.ReceivedLines(alice);
+    const auto profile = IndexOf(signOnLines, "toc_set_info \"<html><body bgcolor=black>");
+    ASSERT_NE(profile, -1);
+    EXPECT_LT(profile, IndexOf(signOnLines, "toc_init_done"));
+
+    // The correspondent.
+    RecordingEvents bobEvents;
+    toc::ZemTOCSock bob(std::make_unique<platform::QtTcpSocket>());
+    bob.SetEvents(&bobEvents);
+    bob.Login("Test Bob", "password", "127.0.0.1", server.Port());
+    ASSERT_TRUE(TocTestServer::WaitFor([&] { return server.ConnectionCount() == 2 && server.SignedOn(1); }));
+    ASSERT_TRUE(WaitForLineFrom(server, 1, "toc_init_done"));
+
+    bob.SendIM("Test Alice", "<b>Hello</b> Alice", false);
+    ASSERT_TRUE(TocTestServer::WaitFor([&] { return window.txtIncomingIMs->toPlainText() == "Test Bob: Hello Alice\n"; }))
+        << window.txtIncomingIMs->toPlainText().toStdString();
+    ASSERT_TRUE(TocTestServer::WaitFor([&] {
+        return std::find(bobEvents.Lines.begin(), bobEvents.Lines.end(),
+                         "InstantMessage(\"Test Alice\", \"Text to auto respond with.\", false, \" U \")") !=
+               bobEvents.Lines.end();
+    }));
+    EXPECT_EQ(CountOf(server.ReceivedLines(alice), "toc_send_im \"testbob\" \"Text to auto respond with.\""), 1);
+
+    bob.SendIM("Test Alice", "Are you there?", false);
+    ASSERT_TRUE(TocTestServer::WaitFor([&] {
+        return window.txtIncomingIMs->toPlainText() == "Test Bob: Hello Alice\nTest Bob: Are you there?\n";
+    }));
+
+    // Away on and off; the lines arrive in order, so by the time they are in,
+    // any reply to the second message would have arrived before them.
+    dialogs.Answers.push_back("Gone fishing");
+    window.cmdAway->click();
+    EXPECT_TRUE(WaitForLineFrom(server, alice, "toc_set_away \"<font color=red><b>Gone fishing\""));
+    window.cmdAway->click();
+    EXPECT_TRUE(WaitForLineFrom(server, alice, "toc_set_away \"\""));
+    const auto lines = server.ReceivedLines(alice);
+    EXPECT_EQ(CountOf(lines, "toc_send_im "), 1) << "the second message came inside the quiet period";
+    EXPECT_EQ(CountOf(lines, "toc_set_away "), 2);
+    EXPECT_LT(IndexOf(lines, "toc_set_away \"<font"), IndexOf(lines, "toc_set_away \"\""));
+    EXPECT_EQ(window.cmdAway->text(), QStringLiteral("Away On?"));
+}
+
+} // namespace

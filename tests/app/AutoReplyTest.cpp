@@ -39,6 +39,18 @@ TEST_F(AutoReplyTest, EachMessageIsLoggedWithoutItsTags)
     }
 }
 
+TEST_F(AutoReplyTest, TheWindowsRemoveHtmlIsTheControls)
+{
+    const char* const texts[] = {"<b>caf\u00e9</b> <", "a < b", "1 > 0 <i>", "> x <y> &lt;z&gt;", "<<a>>", ""};
+    for (const char* text : texts) {
+        const QString strMessage = QString::fromUtf8(text);
+        EXPECT_EQ(Window->RemoveHtml(strMessage),
+                  QString::fromStdString(Window->ZemTOCSock->RemoveHtml(strMessage.toStdString())))
+            << text;
+    }
+    EXPECT_EQ(Window->RemoveHtml(QStringLiteral("<b>caf\u00e9</b> <")), QStringLiteral("caf\u00e9 <"));
+}
+
 TEST_F(AutoReplyTest, EntriesFollowOneAnotherWithTheCaretAtTheEnd)
 {
     IM("Alice", "one");

@@ -13,10 +13,7 @@ QtTcpSocket::QtTcpSocket(QObject* parent) : QObject(parent)
         if (listener_)
             listener_->Sock_Connect();
     });
-    connect(&socket_, &QTcpSocket::readyRead, this, [this] {
-        if (listener_)
-            listener_->Sock_DataArrival(static_cast<std::int32_t>(socket_.bytesAvailable()));
-    });
+    connect(&socket_, &QTcpSocket::readyRead, this, &QtTcpSocket::DeliverArrivals);
     connect(&socket_, &QTcpSocket::errorOccurred, this, &QtTcpSocket::OnError);
 }
 
@@ -33,6 +30,7 @@ void QtTcpSocket::SetListener(SocketListener* listener)
 
 void QtTcpSocket::Close()
 {
+    closePending_ = false;
     socket_.abort();
 }
 
@@ -62,11 +60,38 @@ void QtTcpSocket::GetData(std::string& data)
     data.resize(static_cast<std::size_t>(available));
     const qint64 read = socket_.read(data.data(), available);
     data.resize(static_cast<std::size_t>(read > 0 ? read : 0));
+    taken_ = true;
 }
 
 int QtTcpSocket::State() const
 {
+    if (closePending_)
+        return StateConnected;
     return socket_.state() == QAbstractSocket::ConnectedState ? StateConnected : 0;
+}
+
+void QtTcpSocket::DeliverArrivals()
+{
+    if (delivering_)
+        return;
+    delivering_ = true;
+    // QTcpSocket does not raise readyRead again while a handler of it runs.
+    // Bytes that come in while the listener is busy (a modal dialog opened
+    // from one of its events runs a nested loop) would otherwise wait for the
+    // next arrival, or be lost with a close: they are handed over as soon as
+    // the listener returns, as long as it keeps taking what it is told of.
+    while (listener_ && socket_.bytesAvailable() > 0) {
+        taken_ = false;
+        listener_->Sock_DataArrival(static_cast<std::int32_t>(socket_.bytesAvailable()));
+        if (!taken_)
+            break;
+    }
+    delivering_ = false;
+    if (closePending_) {
+        closePending_ = false;
+        if (listener_)
+            listener_->Sock_Close();
+    }
 }
 
 void QtTcpSocket::OnError(QAbstractSocket::SocketError error)
@@ -74,6 +99,13 @@ void QtTcpSocket::OnError(QAbstractSocket::SocketError error)
     if (!listener_)
         return;
     if (error == QAbstractSocket::RemoteHostClosedError) {
+        // Bytes that came before the close are delivered before it.
+        if (delivering_ || socket_.bytesAvailable() > 0) {
+            closePending_ = true;
+            if (!delivering_)
+                DeliverArrivals();
+            return;
+        }
         listener_->Sock_Close();
         return;
     }

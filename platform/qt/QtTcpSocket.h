@@ -9,7 +9,8 @@ namespace platform {
 
 // The TCP socket on QTcpSocket. Errors are reported with the socket's own
 // description; the peer closing an established connection is reported as a
-// close, not as an error.
+// close, not as an error, and only once every byte received before it has
+// been handed over: until then State() still reports the connection.
 class QtTcpSocket final : public QObject, public TcpSocket {
 public:
     explicit QtTcpSocket(QObject* parent = nullptr);
@@ -24,9 +25,16 @@ public:
 
 private:
     void OnError(QAbstractSocket::SocketError error);
+    void DeliverArrivals();
 
     QTcpSocket socket_;
     SocketListener* listener_ = nullptr;
+    // The listener is being told of arrivals.
+    bool delivering_ = false;
+    // The listener took bytes with GetData during the current notification.
+    bool taken_ = false;
+    // The peer closed while received bytes were still to be handed over.
+    bool closePending_ = false;
 };
 
 } // namespace platform

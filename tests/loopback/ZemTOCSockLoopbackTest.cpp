@@ -201,6 +201,34 @@ TEST_F(ControlOnLoopback, DataSentJustBeforeTheCloseIsStillDelivered)
                                    R"(WinsockError("Connection closed by the server"))"}));
 }
 
+TEST_F(ControlOnLoopback, DataArrivingWhileAHandlerRunsANestedLoopIsDeliveredAfterIt)
+{
+    // A host may open a modal dialog from an event: bytes that come in
+    // meanwhile, and a close right after them, must neither wait for another
+    // arrival nor overtake each other.
+    for (const bool thenClose : {false, true}) {
+        SignOn();
+        bool nested = false;
+        Events.AfterEvent = [&](const std::string& line) {
+            if (nested || !line.starts_with("InstantMessage"))
+                return;
+            nested = true;
+            server.SendLine("IM_IN_ENC2:Test Bob:F:F:T: U :F:L:en:second");
+            if (thenClose)
+                server.CloseConnection();
+            TocTestServer::WaitFor([] { return false; }, 300);
+        };
+        server.SendLine("IM_IN_ENC2:Test Bob:F:F:T: U :F:L:en:first");
+        Lines expected{R"(InstantMessage("Test Bob", "first", false, " U "))",
+                       R"(InstantMessage("Test Bob", "second", false, " U "))"};
+        if (thenClose)
+            expected.push_back(R"(WinsockError("Connection closed by the server"))");
+        EXPECT_TRUE(TocTestServer::WaitFor([&] { return Events.Lines.size() >= expected.size(); }, 2000));
+        EXPECT_EQ(Events.Lines, expected) << (thenClose ? "then a close" : "");
+        Events.AfterEvent = nullptr;
+    }
+}
+
 TEST_F(ControlOnLoopback, FramesCutAnywhereOnTheWireArriveWhole)
 {
     SignOn();

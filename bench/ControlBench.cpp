@@ -55,6 +55,21 @@ public:
     void IncomingPacket(std::string_view packet) override { Bytes += packet.size(); }
 };
 
+// A control on a bench socket, with a host that takes every event.
+struct Receiver {
+    bench::BenchSocket* Sock;
+    toc::ZemTOCSock Control;
+    CountingHost Host;
+
+    Receiver() : Receiver(std::make_unique<bench::BenchSocket>()) {}
+
+private:
+    explicit Receiver(std::unique_ptr<bench::BenchSocket> sock) : Sock(sock.get()), Control(std::move(sock))
+    {
+        Control.SetEvents(&Host);
+    }
+};
+
 // The limit: cut the stream into frames by their length fields and split
 // each payload at its colons into views. No copies, no events.
 void BM_BareFrameLoop(benchmark::State& state)
@@ -104,15 +119,11 @@ void BM_ControlReceive(benchmark::State& state)
 {
     std::size_t frames = 0;
     const std::string& stream = Stream(&frames);
-    auto sock = std::make_unique<bench::BenchSocket>();
-    bench::BenchSocket* raw = sock.get();
-    toc::ZemTOCSock control(std::move(sock));
-    CountingHost host;
-    control.SetEvents(&host);
+    Receiver r;
     for (auto _ : state)
-        raw->Feed(stream, static_cast<std::size_t>(state.range(0)));
-    benchmark::DoNotOptimize(host.Bytes);
-    if (host.Events == 0)
+        r.Sock->Feed(stream, static_cast<std::size_t>(state.range(0)));
+    benchmark::DoNotOptimize(r.Host.Bytes);
+    if (r.Host.Events == 0)
         state.SkipWithError("no events raised");
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * stream.size()));
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * frames));
@@ -125,13 +136,9 @@ BENCHMARK(BM_ControlReceive)->Arg(1)->Arg(16)->Arg(1460)->Arg(65536)->Unit(bench
 void BM_LargeFrameByteByByte(benchmark::State& state)
 {
     const std::string frame = bench::FlapFrame(0, "CHAT_IN_ENC:0:TestBob:F:A:en:" + std::string(65535 - 29, 'x'));
-    auto sock = std::make_unique<bench::BenchSocket>();
-    bench::BenchSocket* raw = sock.get();
-    toc::ZemTOCSock control(std::move(sock));
-    CountingHost host;
-    control.SetEvents(&host);
+    Receiver r;
     for (auto _ : state)
-        raw->Feed(frame, 1);
+        r.Sock->Feed(frame, 1);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * frame.size()));
 }
 BENCHMARK(BM_LargeFrameByteByByte)->Unit(benchmark::kMillisecond);
@@ -144,13 +151,9 @@ void BM_SmallFramesByteByByte(benchmark::State& state)
     while (end < 65541)
         end += 6 + static_cast<unsigned char>(stream[end + 4]) * 256u + static_cast<unsigned char>(stream[end + 5]);
     stream = stream.substr(0, end);
-    auto sock = std::make_unique<bench::BenchSocket>();
-    bench::BenchSocket* raw = sock.get();
-    toc::ZemTOCSock control(std::move(sock));
-    CountingHost host;
-    control.SetEvents(&host);
+    Receiver r;
     for (auto _ : state)
-        raw->Feed(stream, 1);
+        r.Sock->Feed(stream, 1);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * stream.size()));
 }
 BENCHMARK(BM_SmallFramesByteByByte)->Unit(benchmark::kMillisecond);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "BenchSocket.h"
+#include "RemoveHtmlReference.h"
 #include "toc/RemoveHtml.h"
 #include "toc/ZemTOCSock.h"
 
@@ -26,21 +27,6 @@ std::string TaggedText(std::size_t bytes)
     return text;
 }
 
-// The rule as first written: find the first "<" from the start, the first
-// ">" after it, cut, and search again from the start.
-std::string RemoveHtmlLiteral(std::string t)
-{
-    for (;;) {
-        const auto p = t.find('<');
-        if (p == std::string::npos)
-            return t;
-        const auto q = t.find('>', p + 1);
-        if (q == std::string::npos)
-            return t;
-        t = t.substr(0, p) + t.substr(q + 1);
-    }
-}
-
 void BM_RemoveHtml(benchmark::State& state)
 {
     const std::string text = TaggedText(static_cast<std::size_t>(state.range(0)));
@@ -56,7 +42,7 @@ void BM_RemoveHtmlLiteralRule(benchmark::State& state)
 {
     const std::string text = TaggedText(static_cast<std::size_t>(state.range(0)));
     for (auto _ : state) {
-        std::string plain = RemoveHtmlLiteral(text);
+        std::string plain = testing_support::RemoveTagsOneByOne(text);
         benchmark::DoNotOptimize(plain.data());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));

@@ -94,15 +94,7 @@ struct WindowFixture {
         const std::string greeting = "FLAPON\n\n";
         if (sent.rfind(greeting, 0) == 0)
             sent.erase(0, greeting.size());
-        std::vector<std::string> lines;
-        for (auto& f : ParseFrames(sent)) {
-            if (f.Channel != 2)
-                continue;
-            if (!f.Payload.empty() && f.Payload.back() == '\0')
-                f.Payload.pop_back();
-            lines.push_back(f.Payload);
-        }
-        return lines;
+        return DataLines(sent);
     }
 
     QString Log() const { return Window->txtIncomingIMs->toPlainText(); }

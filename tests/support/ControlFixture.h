@@ -51,18 +51,7 @@ struct ControlFixture {
     std::vector<ParsedFrame> SentFrames() { return ParseFrames(Sock->TakeSent()); }
 
     // The TOC2 lines sent on channel 2, without their closing NUL.
-    std::vector<std::string> SentLines()
-    {
-        std::vector<std::string> lines;
-        for (auto& f : SentFrames()) {
-            if (f.Channel != 2)
-                continue;
-            if (!f.Payload.empty() && f.Payload.back() == '\0')
-                f.Payload.pop_back();
-            lines.push_back(f.Payload);
-        }
-        return lines;
-    }
+    std::vector<std::string> SentLines() { return DataLines(Sock->TakeSent()); }
 };
 
 } // namespace testing_support

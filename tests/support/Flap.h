@@ -47,6 +47,21 @@ inline std::vector<ParsedFrame> ParseFrames(std::string_view bytes)
     return frames;
 }
 
+// The TOC2 lines among the frames of a byte string: channel-2 payloads
+// without their closing NUL.
+inline std::vector<std::string> DataLines(std::string_view bytes)
+{
+    std::vector<std::string> lines;
+    for (auto& f : ParseFrames(bytes)) {
+        if (f.Channel != 2)
+            continue;
+        if (!f.Payload.empty() && f.Payload.back() == '\0')
+            f.Payload.pop_back();
+        lines.push_back(std::move(f.Payload));
+    }
+    return lines;
+}
+
 // Readable form of bytes for failure messages: printable ASCII as is,
 // everything else as \xNN.
 inline std::string Printable(std::string_view bytes)

@@ -7,25 +7,12 @@
 #include <string_view>
 
 #include "ControlFixture.h"
+#include "RemoveHtmlReference.h"
 #include "toc/RemoveHtml.h"
 
 using namespace testing_support;
 
 namespace {
-
-// The rule as stated, one tag at a time, each search from the start.
-std::string RemoveTagsOneByOne(std::string t)
-{
-    for (;;) {
-        const auto p = t.find('<');
-        if (p == std::string::npos)
-            return t;
-        const auto q = t.find('>', p + 1);
-        if (q == std::string::npos)
-            return t;
-        t.erase(p, q - p + 1);
-    }
-}
 
 struct Case {
     std::string In;

@@ -19,9 +19,9 @@ inline constexpr std::uint32_t NIF_TIP = 4;
 
 // The window's mouse-move message, on which the shell reports what the mouse
 // did over the icon.
-inline constexpr std::uint32_t WM_MOUSEMOVE = 0x200;
-inline constexpr std::uint32_t WM_LBUTTONDBLCLK = 0x203;
-inline constexpr std::uint32_t WM_RBUTTONDOWN = 0x204;
+inline constexpr std::uint32_t WM_MOUSEMOVE = platform::kMouseMove;
+inline constexpr std::uint32_t WM_LBUTTONDBLCLK = platform::kLeftButtonDoubleClick;
+inline constexpr std::uint32_t WM_RBUTTONDOWN = platform::kRightButtonDown;
 
 // One notification-area icon. szTip is 8-bit text: the tip, then a NUL when
 // it is shorter than the field.

@@ -3,10 +3,8 @@
 # picture of its window as docs/echowell.png.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
+bash scripts/build.sh echowell
 build_dir="${BUILD_DIR:-build}"
-cmake -S . -B "$build_dir" -G Ninja
-cmake --build "$build_dir" -j "$(nproc)" --target echowell
 
 source scripts/xvfb.sh
 start_xvfb 640x480x24 -dpi 96

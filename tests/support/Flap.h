@@ -62,6 +62,18 @@ inline std::vector<std::string> DataLines(std::string_view bytes)
     return lines;
 }
 
+// The value of one hex digit, either case; -1 for any other character.
+inline int HexDigitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
 // Readable form of bytes for failure messages: printable ASCII as is,
 // everything else as \xNN.
 inline std::string Printable(std::string_view bytes)

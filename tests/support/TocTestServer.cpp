@@ -56,17 +56,6 @@ std::string WithoutBlanks(std::string_view name)
     return out;
 }
 
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // Undoes the TOC roasting: the argument is "0x" and two hex digits per byte,
 // each byte XORed with the repeating key. Servers decode everything after
 // the first two characters; bad digits make the password unreadable.
@@ -76,8 +65,8 @@ std::optional<std::string> Unroast(std::string_view roasted)
         return std::nullopt;
     std::string plain;
     for (std::size_t i = 2; i < roasted.size(); i += 2) {
-        const int high = HexDigit(roasted[i]);
-        const int low = HexDigit(roasted[i + 1]);
+        const int high = HexDigitValue(roasted[i]);
+        const int low = HexDigitValue(roasted[i + 1]);
         if (high < 0 || low < 0)
             return std::nullopt;
         const std::size_t index = (i - 2) / 2;

@@ -70,14 +70,10 @@ inline std::string UnescapeTranscriptText(std::string_view text, int lineNumber)
         throw std::runtime_error("transcript line " + std::to_string(lineNumber) + ": " + what);
     };
     const auto hexDigit = [&](char c) {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        fail("\\x needs two hex digits");
-        return 0;
+        const int value = HexDigitValue(c);
+        if (value < 0)
+            fail("\\x needs two hex digits");
+        return value;
     };
     std::string out;
     for (std::size_t i = 0; i < text.size(); ++i) {

@@ -13,7 +13,7 @@ namespace bench {
 class BenchSocket final : public platform::TcpSocket {
 public:
     std::size_t BytesSent = 0;
-    std::string LastSent;
+    std::size_t LastSentSize = 0;
 
     void SetListener(platform::SocketListener* listener) override { listener_ = listener; }
     void Close() override {}
@@ -21,7 +21,7 @@ public:
     void SendData(const std::string& data) override
     {
         BytesSent += data.size();
-        LastSent = data;
+        LastSentSize = data.size();
     }
     void GetData(std::string& data) override { data.assign(pending_); }
     int State() const override { return StateConnected; }

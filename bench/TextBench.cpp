@@ -74,7 +74,7 @@ void BM_SendIM(benchmark::State& state)
     for (auto _ : state)
         control.SendIM("Test Alice", message, false);
     state.SetBytesProcessed(static_cast<std::int64_t>(raw->BytesSent));
-    state.counters["bytes_per_line"] = static_cast<double>(raw->LastSent.size());
+    state.counters["bytes_per_line"] = static_cast<double>(raw->LastSentSize);
 }
 BENCHMARK(BM_SendIM)->Unit(benchmark::kMicrosecond);
 

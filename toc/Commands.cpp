@@ -12,10 +12,11 @@ namespace {
 
 // One TOC2 command line: the command word, then arguments separated by one
 // blank. Every quoted argument is escaped here, exactly once, so no argument
-// can leave its quotes whatever its treatment before.
+// can leave its quotes whatever its treatment before. The line is built
+// behind room for its FLAP header, so it is framed where it stands.
 class CommandLine {
 public:
-    explicit CommandLine(std::string_view word) : line_(word) {}
+    explicit CommandLine(std::string_view word) : line_(ZemTOCSock::kFrameHeaderRoom, '\0') { line_ += word; }
 
     CommandLine& Quoted(std::string_view text)
     {
@@ -31,7 +32,7 @@ public:
         line_ += text;
         return *this;
     }
-    std::string Take() { return std::move(line_); }
+    std::string& Frame() { return line_; }
 
 private:
     void Separate()
@@ -49,7 +50,7 @@ private:
 
 void ZemTOCSock::JoinChat(const std::string& strRoomName, std::int16_t intExchange)
 {
-    SendPacket(2, CommandLine("toc_chat_join ").Quoted(std::to_string(intExchange)).Quoted(TrimBlanks(strRoomName)).Take());
+    SendFrame(2, CommandLine("toc_chat_join ").Quoted(std::to_string(intExchange)).Quoted(TrimBlanks(strRoomName)).Frame());
 }
 
 void ZemTOCSock::LeaveChat(const std::string& strChatName, std::int32_t lngChatID)
@@ -57,7 +58,7 @@ void ZemTOCSock::LeaveChat(const std::string& strChatName, std::int32_t lngChatI
     const auto id = ChatIDFor(strChatName, lngChatID);
     if (!id)
         return;
-    SendPacket(2, CommandLine("toc_chat_leave ").Quoted(std::to_string(*id)).Take());
+    SendFrame(2, CommandLine("toc_chat_leave ").Quoted(std::to_string(*id)).Frame());
 }
 
 void ZemTOCSock::SendChat(const std::string& strChatName, const std::string& strMessage, std::int32_t lngChatID)
@@ -65,12 +66,12 @@ void ZemTOCSock::SendChat(const std::string& strChatName, const std::string& str
     const auto id = ChatIDFor(strChatName, lngChatID);
     if (!id)
         return;
-    SendPacket(2, CommandLine("toc_chat_send ").Quoted(std::to_string(*id)).Quoted(strMessage).Take());
+    SendFrame(2, CommandLine("toc_chat_send ").Quoted(std::to_string(*id)).Quoted(strMessage).Frame());
 }
 
 void ZemTOCSock::GetProfile(const std::string& strUserName)
 {
-    SendPacket(2, CommandLine("toc_get_info ").Quoted(NormalizeName(strUserName)).Take());
+    SendFrame(2, CommandLine("toc_get_info ").Quoted(NormalizeName(strUserName)).Frame());
 }
 
 void ZemTOCSock::SendIM(const std::string& strUserName, const std::string& strMessage, bool AutoResponse)
@@ -79,32 +80,32 @@ void ZemTOCSock::SendIM(const std::string& strUserName, const std::string& strMe
     line.Quoted(NormalizeName(strUserName)).Quoted(strMessage);
     if (AutoResponse)
         line.Bare("auto");
-    SendPacket(2, line.Take());
+    SendFrame(2, line.Frame());
 }
 
 void ZemTOCSock::ChangePassword(const std::string& strOldPassword, const std::string& strNewPassword)
 {
-    SendPacket(2, CommandLine("toc_change_passwd ").Quoted(strOldPassword).Quoted(strNewPassword).Take());
+    SendFrame(2, CommandLine("toc_change_passwd ").Quoted(strOldPassword).Quoted(strNewPassword).Frame());
 }
 
 void ZemTOCSock::FormatUserName(const std::string& strFormatted)
 {
-    SendPacket(2, CommandLine("toc_format_nickname ").Quoted(strFormatted).Take());
+    SendFrame(2, CommandLine("toc_format_nickname ").Quoted(strFormatted).Frame());
 }
 
 void ZemTOCSock::SetAwayMessage(const std::string& strAwayMessage)
 {
-    SendPacket(2, CommandLine("toc_set_away ").Quoted(strAwayMessage).Take());
+    SendFrame(2, CommandLine("toc_set_away ").Quoted(strAwayMessage).Frame());
 }
 
 void ZemTOCSock::SetProfile(const std::string& strProfile)
 {
-    SendPacket(2, CommandLine("toc_set_info ").Quoted(strProfile).Take());
+    SendFrame(2, CommandLine("toc_set_info ").Quoted(strProfile).Frame());
 }
 
 void ZemTOCSock::GetStatus(const std::string& strUserName)
 {
-    SendPacket(2, CommandLine("toc_get_status ").Quoted(NormalizeName(strUserName)).Take());
+    SendFrame(2, CommandLine("toc_get_status ").Quoted(NormalizeName(strUserName)).Frame());
 }
 
 void ZemTOCSock::SetIdleTime(std::int32_t lngMinutes)
@@ -112,12 +113,12 @@ void ZemTOCSock::SetIdleTime(std::int32_t lngMinutes)
     const std::int64_t seconds = static_cast<std::int64_t>(lngMinutes) * 60;
     if (seconds > std::numeric_limits<std::int32_t>::max() || seconds < std::numeric_limits<std::int32_t>::min())
         throw std::overflow_error("SetIdleTime: " + std::to_string(lngMinutes) + " minutes overflow a 32-bit count of seconds");
-    SendPacket(2, CommandLine("toc_set_idle ").Quoted(std::to_string(seconds)).Take());
+    SendFrame(2, CommandLine("toc_set_idle ").Quoted(std::to_string(seconds)).Frame());
 }
 
 void ZemTOCSock::AcceptChatInvite(std::int32_t lngChatID)
 {
-    SendPacket(2, CommandLine("toc_chat_accept ").Quoted(std::to_string(lngChatID)).Take());
+    SendFrame(2, CommandLine("toc_chat_accept ").Quoted(std::to_string(lngChatID)).Frame());
 }
 
 void ZemTOCSock::InviteUsers(const std::string& strChatName, const std::string& strInviteMessage,
@@ -126,16 +127,16 @@ void ZemTOCSock::InviteUsers(const std::string& strChatName, const std::string& 
     const auto id = ChatIDFor(strChatName, lngChatID);
     if (!id)
         return;
-    SendPacket(2, CommandLine("toc_chat_invite ")
+    SendFrame(2, CommandLine("toc_chat_invite ")
                       .Quoted(std::to_string(*id))
                       .Quoted(strInviteMessage)
                       .Quoted(NormalizeName(strUsers))
-                      .Take());
+                      .Frame());
 }
 
 void ZemTOCSock::WarnUser(const std::string& strUserName, bool blnAnonymous)
 {
-    SendPacket(2, CommandLine("toc_evil ").Quoted(NormalizeName(strUserName)).Quoted(blnAnonymous ? "anon" : "norm").Take());
+    SendFrame(2, CommandLine("toc_evil ").Quoted(NormalizeName(strUserName)).Quoted(blnAnonymous ? "anon" : "norm").Frame());
 }
 
 void ZemTOCSock::AddBuddy(const std::string& strGroup, const std::string& strBuddy)
@@ -143,53 +144,53 @@ void ZemTOCSock::AddBuddy(const std::string& strGroup, const std::string& strBud
     // One small buddy-list text: a group line and a buddy line. The quoting
     // applies to the whole text, so the names are escaped within it.
     std::string config = "g:" + strGroup + "\nb:" + strBuddy + "\n";
-    SendPacket(2, CommandLine("toc2_new_buddies ").Quoted(config).Take());
+    SendFrame(2, CommandLine("toc2_new_buddies ").Quoted(config).Frame());
 }
 
 void ZemTOCSock::RemoveBuddy(const std::string& strGroup, const std::string& strBuddy)
 {
-    SendPacket(2, CommandLine("toc2_remove_buddy ").Quoted(strBuddy).Quoted(strGroup).Take());
+    SendFrame(2, CommandLine("toc2_remove_buddy ").Quoted(strBuddy).Quoted(strGroup).Frame());
 }
 
 void ZemTOCSock::AddGroup(const std::string& strGroup)
 {
-    SendPacket(2, CommandLine("toc2_new_group ").Quoted(strGroup).Take());
+    SendFrame(2, CommandLine("toc2_new_group ").Quoted(strGroup).Frame());
 }
 
 void ZemTOCSock::RemoveGroup(const std::string& strGroup)
 {
-    SendPacket(2, CommandLine("toc2_del_group ").Quoted(strGroup).Take());
+    SendFrame(2, CommandLine("toc2_del_group ").Quoted(strGroup).Frame());
 }
 
 void ZemTOCSock::BlockUser(const std::string& strUserName)
 {
-    SendPacket(2, CommandLine("toc2_add_deny ").Quoted(NormalizeName(strUserName)).Take());
+    SendFrame(2, CommandLine("toc2_add_deny ").Quoted(NormalizeName(strUserName)).Frame());
 }
 
 void ZemTOCSock::UnblockUser(const std::string& strUserName)
 {
-    SendPacket(2, CommandLine("toc2_remove_deny ").Quoted(NormalizeName(strUserName)).Take());
+    SendFrame(2, CommandLine("toc2_remove_deny ").Quoted(NormalizeName(strUserName)).Frame());
 }
 
 void ZemTOCSock::AddPrivateUser(const std::string& strUserName)
 {
-    SendPacket(2, CommandLine("toc2_add_permit ").Quoted(NormalizeName(strUserName)).Take());
+    SendFrame(2, CommandLine("toc2_add_permit ").Quoted(NormalizeName(strUserName)).Frame());
 }
 
 void ZemTOCSock::RemovePrivateUser(const std::string& strUserName)
 {
-    SendPacket(2, CommandLine("toc2_remove_permit ").Quoted(NormalizeName(strUserName)).Take());
+    SendFrame(2, CommandLine("toc2_remove_permit ").Quoted(NormalizeName(strUserName)).Frame());
 }
 
 void ZemTOCSock::SetPrivacy(std::int16_t intMode)
 {
     // TOC2 servers know the mode command only by its TOC2 name.
-    SendPacket(2, CommandLine("toc2_set_pdmode ").Bare(std::to_string(intMode)).Take());
+    SendFrame(2, CommandLine("toc2_set_pdmode ").Bare(std::to_string(intMode)).Frame());
 }
 
 void ZemTOCSock::SetCapability(const std::string& strCapUUID)
 {
-    SendPacket(2, CommandLine("toc_set_caps ").Quoted(strCapUUID).Take());
+    SendFrame(2, CommandLine("toc_set_caps ").Quoted(strCapUUID).Frame());
 }
 
 } // namespace toc

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <array>
-#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -15,29 +14,43 @@ namespace toc {
 
 // The payload cut at colons into at most `limit` parts (0: no limit); the
 // last part keeps the rest of the text, colons included. The parts are views
-// into the payload.
+// into the payload. Messages have a handful of fields, so they are kept in
+// place; only a message with very many (a long member list) needs more room.
 class Fields {
 public:
     Fields(std::string_view payload, std::size_t limit)
     {
         std::size_t start = 0;
-        while (limit == 0 || parts_.size() + 1 < limit) {
+        while (limit == 0 || count_ + 1 < limit) {
             const auto colon = payload.find(':', start);
             if (colon == std::string_view::npos)
                 break;
-            parts_.push_back(payload.substr(start, colon - start));
+            Add(payload.substr(start, colon - start));
             start = colon + 1;
         }
-        parts_.push_back(payload.substr(start));
+        Add(payload.substr(start));
     }
 
-    std::size_t size() const { return parts_.size(); }
+    std::size_t size() const { return count_; }
     // True when the message has at least `count` fields (0 to count - 1).
-    bool Has(std::size_t count) const { return parts_.size() >= count; }
-    std::string_view operator[](std::size_t k) const { return parts_[k]; }
+    bool Has(std::size_t count) const { return count_ >= count; }
+    std::string_view operator[](std::size_t k) const { return k < kInPlace ? inPlace_[k] : more_[k - kInPlace]; }
 
 private:
-    std::vector<std::string_view> parts_;
+    static constexpr std::size_t kInPlace = 12;
+
+    void Add(std::string_view part)
+    {
+        if (count_ < kInPlace)
+            inPlace_[count_] = part;
+        else
+            more_.push_back(part);
+        ++count_;
+    }
+
+    std::array<std::string_view, kInPlace> inPlace_;
+    std::vector<std::string_view> more_;
+    std::size_t count_ = 0;
 };
 
 // A field read as a decimal number of type T: blanks around it, an optional

@@ -20,6 +20,13 @@ constexpr std::int16_t kDataChannel = 2;
 constexpr std::size_t kMaxPayload = 0xFFFF;
 constexpr std::int32_t kPortAfterLogOff = 5190;
 
+// The length of the frame that starts the bytes, by its payload-length
+// field; missing header bytes count as 0, so it is at least the header's size.
+std::size_t FrameSize(std::string_view bytes)
+{
+    return kFlapHeaderSize + static_cast<std::size_t>(BytesToWord(bytes.size() > 4 ? bytes.substr(4) : ""));
+}
+
 } // namespace
 
 ZemTOCSock::ZemTOCSock(std::unique_ptr<platform::TcpSocket> sock, platform::ControlHost* host)
@@ -79,23 +86,32 @@ void ZemTOCSock::LogOff()
 
 void ZemTOCSock::SendPacket(std::int16_t intChannel, std::string strData)
 {
+    std::string frame;
+    frame.reserve(kFrameHeaderRoom + strData.size() + 1);
+    frame.assign(kFrameHeaderRoom, '\0');
+    frame += strData;
+    SendFrame(intChannel, frame);
+}
+
+void ZemTOCSock::SendFrame(std::int16_t intChannel, std::string& frame)
+{
     if (Sock->State() != platform::TcpSocket::StateConnected)
         return;
     if (m_Sequence > 0xFFFF)
         m_Sequence = 0;
     if (intChannel == kDataChannel)
-        strData += '\0';
+        frame += '\0';
+    const std::size_t length = frame.size() - kFrameHeaderRoom;
     // A frame whose channel or length does not fit its header field is never
     // put on the wire, and costs no sequence number.
-    if (intChannel < 0 || intChannel > 0xFF || strData.size() > kMaxPayload)
+    if (intChannel < 0 || intChannel > 0xFF || length > kMaxPayload)
         return;
-    std::string frame;
-    frame.reserve(kFlapHeaderSize + strData.size());
-    frame += kFlapMarker;
-    frame += static_cast<char>(intChannel);
-    frame += WordToBytes(m_Sequence);
-    frame += WordToBytes(static_cast<std::int32_t>(strData.size()));
-    frame += strData;
+    const std::string sequence = WordToBytes(m_Sequence);
+    const std::string size = WordToBytes(static_cast<std::int32_t>(length));
+    frame[0] = kFlapMarker;
+    frame[1] = static_cast<char>(intChannel);
+    frame.replace(2, 2, sequence);
+    frame.replace(4, 2, size);
     ++m_Sequence;
     Sock->SendData(frame);
 }
@@ -126,21 +142,25 @@ void ZemTOCSock::Sock_DataArrival(std::int32_t)
         if (Sock->State() != platform::TcpSocket::StateConnected)
             break;
         Sock->GetData(m_Incoming);
-        // The stored rest of a frame goes in front of the new bytes.
-        std::string& data = m_ReceiveBuffer.empty() ? m_Incoming : m_Arrival;
-        if (!m_ReceiveBuffer.empty()) {
+        // The stored rest of a frame goes in front of the new bytes. While
+        // that still makes no whole frame (a frame arriving in small pieces)
+        // the bytes are only added to it.
+        const bool joined = !m_ReceiveBuffer.empty();
+        if (joined) {
+            m_ReceiveBuffer += m_Incoming;
+            if (m_ReceiveBuffer.size() < FrameSize(m_ReceiveBuffer))
+                continue;
             m_Arrival.swap(m_ReceiveBuffer);
-            m_Arrival += m_Incoming;
             m_ReceiveBuffer.clear();
         }
+        std::string& data = joined ? m_Arrival : m_Incoming;
         const std::uint32_t connection = m_ConnectionNumber;
         // Frames are cut from the front by moving an offset, so an arrival of
         // many frames costs no more than their bytes.
         std::size_t offset = 0;
         while (offset < data.size()) {
             const std::string_view rest = std::string_view(data).substr(offset);
-            const std::size_t need =
-                kFlapHeaderSize + static_cast<std::size_t>(BytesToWord(rest.size() > 4 ? rest.substr(4) : ""));
+            const std::size_t need = FrameSize(rest);
             if (rest.size() < need) {
                 // What an earlier connection left half done is never put in
                 // front of a newer connection's bytes.

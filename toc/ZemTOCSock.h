@@ -60,6 +60,8 @@ public:
     // Frames strData on a FLAP channel and sends it while connected; text on
     // channel 2 gets its closing NUL here. Dropped silently while not connected.
     void SendPacket(std::int16_t intChannel, std::string strData);
+    // Bytes a caller of SendFrame leaves free in front of its data.
+    static constexpr std::size_t kFrameHeaderRoom = 6;
 
     // Client commands: each sends one line on channel 2 while connected.
     void JoinChat(const std::string& strRoomName, std::int16_t intExchange);
@@ -138,6 +140,9 @@ private:
     void OnRvousPropose(std::string_view payload);
     void OnClientEvent2(std::string_view payload);
 
+    // SendPacket for data that already stands behind kFrameHeaderRoom free
+    // bytes: the header is written there, and the frame sent without a copy.
+    void SendFrame(std::int16_t intChannel, std::string& frame);
     void SendSignOn();
     void ReadConfiguration(std::string_view text);
 

@@ -1,6 +1,9 @@
 // Bytes from a server into the control, cut into arrivals of the fuzzer's
 // choosing, with a host that calls the control back from inside its events:
-// commands, LogOff and Login in the middle of an arrival.
+// commands, LogOff and Login in the middle of an arrival. Whatever arrives,
+// the control sends nothing of its own but the sign-on exchange, the
+// channel-5 reply and toc_init_done: every other frame is a command the host
+// asked for.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdlib>
@@ -8,6 +11,7 @@
 #include <string>
 
 #include "FakeSocket.h"
+#include "Flap.h"
 #include "ZemTOCSockTestPeer.h"
 #include "toc/ZemTOCSock.h"
 
@@ -15,6 +19,9 @@ namespace {
 
 class CallbackHost : public toc::ZemTOCSockEvents {
 public:
+    // Commands the host has asked the control to send.
+    std::size_t Commands = 0;
+
     CallbackHost(toc::ZemTOCSock& control, FuzzedDataProvider& choices) : control_(control), choices_(choices) {}
 
     void InstantMessage(std::string& user, std::string& message, bool&, std::string&) override
@@ -45,11 +52,11 @@ private:
         switch (choices_.ConsumeIntegralInRange(0, 9)) {
         case 0: control_.LogOff(); break;
         case 1: control_.Login(a, b, "host", 5190); break;
-        case 2: control_.SendIM(a, control_.RemoveHtml(b), true); break;
-        case 3: control_.LeaveChat(a, 0); break;
-        case 4: control_.SendChat(b, a, 0); break;
-        case 5: control_.InviteUsers(a, b, a, 0); break;
-        case 6: control_.JoinChat(a, 4); break;
+        case 2: ++Commands; control_.SendIM(a, control_.RemoveHtml(b), true); break;
+        case 3: ++Commands; control_.LeaveChat(a, 0); break;
+        case 4: ++Commands; control_.SendChat(b, a, 0); break;
+        case 5: ++Commands; control_.InviteUsers(a, b, a, 0); break;
+        case 6: ++Commands; control_.JoinChat(a, 4); break;
         default: break;
         }
         --depth_;
@@ -59,6 +66,17 @@ private:
     FuzzedDataProvider& choices_;
     int depth_ = 0;
 };
+
+// A frame the control sends on its own during sign-on or to keep alive.
+bool IsOwnFrame(const testing_support::ParsedFrame& f)
+{
+    switch (f.Channel) {
+    case 1: return f.Payload.starts_with(std::string_view("\0\0\0\1\0\1", 6));
+    case 2: return f.Payload.starts_with("toc2_login ") || f.Payload == std::string_view("toc_init_done\0", 14);
+    case 5: return f.Payload.empty();
+    default: return false;
+    }
+}
 
 } // namespace
 
@@ -73,6 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     control.Login("Test Alice", "password", "toc.example.net", 5190);
     sock->CompleteConnect();
 
+    std::size_t hostFrames = 0;
     while (input.remaining_bytes() > 0) {
         if (sock->State() != platform::TcpSocket::StateConnected)
             sock->CompleteConnect();
@@ -81,6 +100,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (toc::ZemTOCSockTestPeer::ReceiveBuffer(control).size() > 6 + 0xFFFF)
             std::abort();
         if (toc::ZemTOCSockTestPeer::PendingConfig(control).size() > (1u << 20))
+            std::abort();
+        for (const auto& sent : sock->Sent) {
+            if (sent == "FLAPON\n\n")
+                continue;
+            for (const auto& frame : testing_support::ParseFrames(sent)) {
+                if (!IsOwnFrame(frame))
+                    ++hostFrames;
+            }
+        }
+        if (hostFrames > host.Commands)
             std::abort();
         sock->Sent.clear();
     }

@@ -1,0 +1,130 @@
+// What the user of the real window sees when signing on fails or the
+// connection is lost, with the Qt socket against the TOC2 test server.
+#include <QHostAddress>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QString>
+#include <QTcpServer>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "FakeNotifyArea.h"
+#include "TocTestServer.h"
+#include "WindowFixture.h"
+#include "app/frmEchowell.h"
+#include "platform/Dialogs.h"
+#include "platform/qt/QtTcpSocket.h"
+
+using testing_support::TocTestServer;
+
+namespace {
+
+// Message boxes answered at once, each recorded with the status line the
+// user saw behind it.
+class StatusRecordingDialogs final : public platform::Dialogs {
+public:
+    struct Box {
+        std::string Text;
+        platform::MessageIcon Icon;
+        platform::MessageButtons Buttons;
+        std::string Title;
+        QString Status;
+    };
+    std::vector<Box> Boxes;
+    const QLabel* StatusLine = nullptr;
+
+    platform::MessageAnswer MessageBox(const std::string& text, platform::MessageIcon icon,
+                                       platform::MessageButtons buttons, const std::string& title) override
+    {
+        Boxes.push_back({text, icon, buttons, title, StatusLine ? StatusLine->text() : QString()});
+        return platform::MessageAnswer::Ok;
+    }
+    std::string InputBox(const std::string&, const std::string&, const std::string& proposed) override
+    {
+        return proposed;
+    }
+};
+
+enum class Fault { RefusedPort, WrongPassword, CloseAfterSignOn, ResetAfterSignOn };
+
+struct Case {
+    const char* What;
+    Fault Kind;
+    QString Status;          // the status line once it is over
+    bool LostBox;            // the "Connection has been lost." box was shown
+    bool SignOnEnabled;      // Sign on can be pressed again
+};
+
+TEST(ConnectionFailureTest, EachFailureShowsAClearStatusOrTheLostConnectionBox)
+{
+    const Case cases[] = {
+        {"refused port", Fault::RefusedPort, QStringLiteral("Offline."), true, true},
+        {"wrong password", Fault::WrongPassword, QStringLiteral("Invalid account or password. Error Code: 980"),
+         false, false},
+        {"server closes after sign-on", Fault::CloseAfterSignOn, QStringLiteral("Offline."), true, true},
+        {"server resets after sign-on", Fault::ResetAfterSignOn, QStringLiteral("Offline."), true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        TocTestServer server;
+        ASSERT_TRUE(server.Listen());
+        server.AddAccount({"Test Alice", "password", {}});
+        quint16 port = server.Port();
+        if (c.Kind == Fault::RefusedPort) {
+            QTcpServer probe;
+            ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+            port = probe.serverPort();
+            probe.close();
+        }
+
+        testing_support::FakeNotifyArea shell;
+        StatusRecordingDialogs dialogs;
+        echowell::frmEchowell window(std::make_unique<platform::QtTcpSocket>(), shell, dialogs);
+        dialogs.StatusLine = window.lblErrors;
+        window.cmbServers->setEditText(QStringLiteral("127.0.0.1"));
+        window.txtPort->setText(QString::number(port));
+        window.txtSN->setText(QStringLiteral("Test Alice"));
+        window.txtPW->setText(c.Kind == Fault::WrongPassword ? QStringLiteral("wrong") : QStringLiteral("password"));
+        window.cmdSignOn->click();
+
+        if (c.Kind == Fault::CloseAfterSignOn || c.Kind == Fault::ResetAfterSignOn) {
+            ASSERT_TRUE(TocTestServer::WaitFor([&] { return window.lblErrors->text() == QStringLiteral("Online."); }))
+                << window.lblErrors->text().toStdString();
+            if (c.Kind == Fault::CloseAfterSignOn)
+                server.CloseConnection();
+            else
+                server.ResetConnection();
+        }
+        EXPECT_TRUE(TocTestServer::WaitFor([&] { return window.lblErrors->text() == c.Status; }))
+            << window.lblErrors->text().toStdString();
+        if (c.LostBox)
+            EXPECT_TRUE(TocTestServer::WaitFor([&] { return !dialogs.Boxes.empty(); }));
+        else
+            EXPECT_TRUE(TocTestServer::WaitFor([&] { return !server.IsOpen(); }));
+        // Whatever might still come would come now.
+        TocTestServer::WaitFor([] { return false; }, 300);
+
+        EXPECT_EQ(window.lblErrors->text(), c.Status);
+        EXPECT_FALSE(window.blnSignedOn);
+        EXPECT_EQ(window.cmdSignOn->isEnabled(), c.SignOnEnabled);
+        EXPECT_EQ(window.cmdSignOff->isEnabled(), !c.SignOnEnabled);
+        if (c.LostBox) {
+            ASSERT_EQ(dialogs.Boxes.size(), 1u);
+            EXPECT_EQ(dialogs.Boxes[0].Text, "Connection has been lost.");
+            EXPECT_EQ(dialogs.Boxes[0].Title, "Error");
+            EXPECT_EQ(dialogs.Boxes[0].Icon, platform::MessageIcon::Warning);
+            EXPECT_EQ(dialogs.Boxes[0].Buttons, platform::MessageButtons::Ok);
+            EXPECT_EQ(dialogs.Boxes[0].Status, QStringLiteral("Offline.")) << "the box came before the status";
+        } else {
+            EXPECT_TRUE(dialogs.Boxes.empty());
+        }
+    }
+}
+
+} // namespace

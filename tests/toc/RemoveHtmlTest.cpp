@@ -2,6 +2,8 @@
 // ends at the first such ">"; the search always starts again at the front.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <random>
 #include <string>
 #include <string_view>
@@ -59,6 +61,23 @@ TEST(RemoveHtml, GivesWhatTheTagByTagRuleGivesOnRandomText)
         for (char& c : text)
             c = alphabet[std::uniform_int_distribution<std::size_t>(0, alphabet.size() - 1)(rng)];
         ASSERT_EQ(toc::RemoveHtml(text), RemoveTagsOneByOne(text)) << text;
+    }
+}
+
+// Texts of every length around the sixteen-byte blocks the stripper walks
+// in, each in a heap block of exactly its size, so that a sanitized build
+// sees any read past its end.
+TEST(RemoveHtml, LongerTextsAgreeAndAreNeverReadPastTheirEnd)
+{
+    std::mt19937 rng(2026);
+    for (int round = 0; round < 3000; ++round) {
+        const std::size_t size = std::uniform_int_distribution<std::size_t>(0, 80)(rng);
+        const auto block = std::make_unique<char[]>(size);
+        for (std::size_t i = 0; i < size; ++i)
+            block[i] = "<>ab \xdf"[std::uniform_int_distribution<int>(0, 5)(rng)];
+        const std::string_view text(block.get(), size);
+        ASSERT_EQ(Printable(toc::RemoveHtml(text)), Printable(RemoveTagsOneByOne(std::string(text))))
+            << Printable(text);
     }
 }
 

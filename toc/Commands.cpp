@@ -16,7 +16,14 @@ namespace {
 // behind room for its FLAP header, so it is framed where it stands.
 class CommandLine {
 public:
-    explicit CommandLine(std::string_view word) : line_(ZemTOCSock::kFrameHeaderRoom, '\0') { line_ += word; }
+    // `text` is the size of the arguments' text, if known: the line is then
+    // built in one buffer, whatever its escaping adds.
+    explicit CommandLine(std::string_view word, std::size_t text = 0)
+    {
+        line_.reserve(ZemTOCSock::kFrameHeaderRoom + word.size() + 2 * text + 64);
+        line_.assign(ZemTOCSock::kFrameHeaderRoom, '\0');
+        line_ += word;
+    }
 
     CommandLine& Quoted(std::string_view text)
     {
@@ -76,7 +83,7 @@ void ZemTOCSock::GetProfile(const std::string& strUserName)
 
 void ZemTOCSock::SendIM(const std::string& strUserName, const std::string& strMessage, bool AutoResponse)
 {
-    CommandLine line("toc_send_im ");
+    CommandLine line("toc_send_im ", strUserName.size() + strMessage.size());
     line.Quoted(NormalizeName(strUserName)).Quoted(strMessage);
     if (AutoResponse)
         line.Bare("auto");

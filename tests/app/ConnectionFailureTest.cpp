@@ -1,7 +1,7 @@
 // What the user of the real window sees when signing on fails or the
 // connection is lost, with the Qt socket against the TOC2 test server.
-#include <QHostAddress>
 #include <QComboBox>
+#include <QHostAddress>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -16,7 +16,7 @@
 
 #include "FakeNotifyArea.h"
 #include "TocTestServer.h"
-#include "WindowFixture.h"
+#include "WindowFixture.h"  // how failures print QString
 #include "app/frmEchowell.h"
 #include "platform/Dialogs.h"
 #include "platform/qt/QtTcpSocket.h"

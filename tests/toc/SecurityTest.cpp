@@ -3,7 +3,6 @@
 // the sign-on exchange, the channel-5 reply and toc_init_done.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <random>
 #include <string>
 #include <string_view>

@@ -4,8 +4,18 @@
 
 namespace platform {
 
+namespace {
+
+// What the socket reads ahead of its owner. Beyond it the server waits (TCP
+// flow control), so a server sending faster than the program can take its
+// messages does not make the program's memory grow.
+constexpr qint64 kReadAhead = 1 << 20;
+
+} // namespace
+
 QtTcpSocket::QtTcpSocket(QObject* parent) : QObject(parent)
 {
+    socket_.setReadBufferSize(kReadAhead);
     socket_.setSocketOption(QAbstractSocket::LowDelayOption, 1);
     connect(&socket_, &QTcpSocket::connected, this, [this] {
         // Replies go out as small lines; waiting to merge them only delays them.

@@ -337,7 +337,8 @@ void TocTestServer::SendRaw(const std::string& bytes, int connection)
     Connection* c = At(connection);
     if (!c || !c->Open())
         return;
-    Log(*c, "-> raw " + Printable(bytes));
+    if (Trace)
+        Log(*c, "-> raw " + Printable(bytes));
     c->Socket->write(bytes.data(), static_cast<qint64>(bytes.size()));
 }
 
@@ -419,7 +420,8 @@ bool TocTestServer::TakeGreeting(Connection& c)
     case GreetingScan::Incomplete:
         return false;
     case GreetingScan::Bad:
-        Log(c, "<- bad greeting " + Printable(c.Inbox.substr(0, 16)));
+        if (Trace)
+            Log(c, "<- bad greeting " + Printable(c.Inbox.substr(0, 16)));
         Drop(c);
         return false;
     case GreetingScan::Complete:
@@ -427,7 +429,8 @@ bool TocTestServer::TakeGreeting(Connection& c)
     }
     c.Greeting = c.Inbox.substr(0, length);
     c.Inbox.erase(0, length);
-    Log(c, "<- greeting " + Printable(c.Greeting));
+    if (Trace)
+        Log(c, "<- greeting " + Printable(c.Greeting));
     c.State = Connection::Phase::SignOnFrame;
     SendFrame(c, 1, std::string("\0\0\0\1", 4));
     return true;
@@ -444,8 +447,9 @@ void TocTestServer::TakeFrames(Connection& c)
         Frame frame{byte(1), byte(2) * 256u + byte(3), c.Inbox.substr(offset + kHeaderSize, length)};
         offset += kHeaderSize + length;
         c.Frames.push_back(frame);
-        Log(c, "<- [" + std::to_string(frame.Channel) + "] seq " + std::to_string(frame.Sequence) + ": " +
-                   Printable(frame.Payload));
+        if (Trace)
+            Log(c, "<- [" + std::to_string(frame.Channel) + "] seq " + std::to_string(frame.Sequence) + ": " +
+                       Printable(frame.Payload));
         HandleFrame(c, frame);
     }
     if (c.Open())
@@ -543,7 +547,8 @@ void TocTestServer::SendFrame(Connection& c, unsigned channel, const std::string
     frame += payload;
     if (channel == 2)
         c.Sent.push_back(payload);
-    Log(c, "-> [" + std::to_string(channel) + "] seq " + std::to_string(sequence) + ": " + Printable(payload));
+    if (Trace)
+        Log(c, "-> [" + std::to_string(channel) + "] seq " + std::to_string(sequence) + ": " + Printable(payload));
     c.Socket->write(frame.data(), static_cast<qint64>(frame.size()));
 }
 

@@ -1,5 +1,6 @@
 #include "frmEchowell.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QCloseEvent>
 #include <QColor>
@@ -17,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QProxyStyle>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QStringList>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -186,6 +188,29 @@ void LimitLength(QPlainTextEdit* box, int limit)
                      });
 }
 
+// Keeps a read-only log's view on its last line. Its text changes while its
+// layout's signals are blocked; a display frame later the scroll range is
+// worked out from the lines now at the end, and the view follows the caret.
+// A burst thus lays out and paints a few lines per frame instead of every
+// line, and a reply is on its way before anything is painted.
+void FollowEnd(QPlainTextEdit* log)
+{
+    constexpr int kFrameMs = 16;
+    auto* refresh = new QTimer(log);
+    refresh->setSingleShot(true);
+    refresh->setInterval(kFrameMs);
+    QObject::connect(log->document(), &QTextDocument::contentsChanged, refresh, [refresh] {
+        if (!refresh->isActive())
+            refresh->start();
+    });
+    QObject::connect(refresh, &QTimer::timeout, log, [log] {
+        QAbstractTextDocumentLayout* layout = log->document()->documentLayout();
+        emit layout->documentSizeChanged(layout->documentSize());
+        log->ensureCursorVisible();
+        log->viewport()->update();
+    });
+}
+
 // Both screen units are pixels: 15 twips each.
 QRect Twips(int left, int top, int width, int height)
 {
@@ -291,6 +316,9 @@ void frmEchowell::CreateControls()
     txtIncomingIMs->setReadOnly(true);
     txtIncomingIMs->setTabChangesFocus(true);
     txtIncomingIMs->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Nobody can undo in a read-only log; the record would only cost memory.
+    txtIncomingIMs->setUndoRedoEnabled(false);
+    FollowEnd(txtIncomingIMs);
     lblTyping = makeLabel(Twips(2640, 3600, 2295, 495), QString(), SansFont(9.75, true, false), kDarkBlue);
 
     // Below the client area, where the user never sees it.
@@ -422,12 +450,29 @@ void frmEchowell::InstantMessage(std::string& strUserName, std::string& strMessa
     QString shown = entry;
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     shown.replace(u'\r', u'\n');
-    QTextCursor end(txtIncomingIMs->document());
-    end.movePosition(QTextCursor::End);
-    end.insertText(shown);
-    txtIncomingIMs->moveCursor(QTextCursor::End);
+    QTextDocument* log = txtIncomingIMs->document();
+    {
+        // Laying out each entry as it comes would shape every line of a
+        // burst although only the last few are ever seen: the view catches
+        // up once the burst has been read (FollowEnd).
+        const QSignalBlocker quiet(log->documentLayout());
+        QTextCursor end(log);
+        // Inside an edit block the cursor does not lay out its line to find
+        // its horizontal position after each move.
+        end.beginEditBlock();
+        end.movePosition(QTextCursor::End);
+        end.insertText(shown);
+        end.endEditBlock();
+    }
+    // An insertion at the caret carries it along; only a caret the user put
+    // elsewhere needs moving back.
+    const QTextCursor caret = txtIncomingIMs->textCursor();
+    if (!caret.atEnd() || caret.hasSelection())
+        txtIncomingIMs->moveCursor(QTextCursor::End);
 
-    lblTyping->clear();
+    // Clearing an empty label would still repaint it.
+    if (!lblTyping->text().isEmpty())
+        lblTyping->clear();
 
     if (tmrRate->isActive())
         return;

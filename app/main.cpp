@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "StartupProbe.h"
 #include "frmEchowell.h"
 #include "platform/qt/QtDialogs.h"
 #include "platform/qt/QtNotifyArea.h"
@@ -26,6 +27,7 @@ int main(int argc, char** argv)
     platform::QtDialogs dialogs;
     echowell::frmEchowell window(std::make_unique<platform::QtTcpSocket>(), shell, dialogs);
     dialogs.SetParent(&window);
+    StartupProbe::Watch(window);
     window.show();
     return QApplication::exec();
 }

@@ -44,7 +44,13 @@ def fmt(v, unit=""):
     if unit == "frames/s":
         return f"{v / 1e6:,.2f} M/s"
     if unit == "s":
+        if v < 1e-3:
+            return f"{v * 1e6:,.2f} us"
         return f"{v * 1e3:,.3f} ms" if v < 1 else f"{v:,.2f} s"
+    if unit == "msg/s":
+        return f"{v:,.0f} msg/s"
+    if unit == "bytes":
+        return f"{v / 2**20:,.2f} MB"
     if isinstance(v, float):
         return f"{v:,.3g}"
     return str(v)
@@ -109,7 +115,7 @@ def main():
             ">= 0.1 x memcpy", ratio >= 0.1)
 
     for extra in ("end_to_end", "latency", "startup"):
-        for name, b in runs.items():
+        for name, b in sorted(runs.items()):
             if name.startswith(f"figure_{extra}"):
                 row(b["label"], b["value"], b.get("unit", ""), b.get("limit_label", ""), b.get("limit"),
                     b.get("ratio"), b.get("goal", ""), b.get("ok"))

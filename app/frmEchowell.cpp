@@ -560,8 +560,15 @@ void frmEchowell::WinsockError(std::string& strError)
     std::string lower = strError;
     std::transform(lower.begin(), lower.end(), lower.begin(),
                    [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
-    if (lower.find("connection") == std::string::npos)
+    if (lower.find("connection") == std::string::npos) {
+        // Any socket error has closed the connection. Leaving the window at
+        // "Online." or "Signing on..." would show a connection that is gone:
+        // sign off and say why in the status line instead.
+        cmdSignOff_Click();
+        if (!strError.empty())
+            lblErrors->setText(FromBytes(strError));
         return;
+    }
     cmdSignOff_Click();
     dialogs_.MessageBox("Connection has been lost.", platform::MessageIcon::Warning, platform::MessageButtons::Ok,
                         "Error");

@@ -19,6 +19,8 @@ constexpr char kFlapMarker = '*';
 constexpr std::int16_t kDataChannel = 2;
 constexpr std::size_t kMaxPayload = 0xFFFF;
 constexpr std::int32_t kPortAfterLogOff = 5190;
+// Room the receive side keeps between arrivals: two of the longest frames.
+constexpr std::size_t kKeptBufferCapacity = 2 * (kFlapHeaderSize + kMaxPayload);
 
 // The length of the frame that starts the bytes, by its payload-length
 // field; missing header bytes count as 0, so it is at least the header's size.
@@ -177,6 +179,13 @@ void ZemTOCSock::Sock_DataArrival(std::int32_t)
         }
     } while (m_ArrivalPending);
     m_InArrival = false;
+    // A large arrival (a burst that queued up while the program was busy)
+    // leaves large buffers behind; they are not kept for the small arrivals
+    // that follow.
+    for (std::string* buffer : {&m_Incoming, &m_Arrival, &m_ReceiveBuffer}) {
+        if (buffer->capacity() > kKeptBufferCapacity && buffer->size() <= kKeptBufferCapacity / 2)
+            std::string(*buffer).swap(*buffer);
+    }
 }
 
 void ZemTOCSock::Sock_Error(const std::string& description)

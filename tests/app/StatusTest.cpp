@@ -115,21 +115,27 @@ TEST_F(StatusTest, ASocketErrorAboutTheConnectionSignsOffAndSaysSo)
             EXPECT_EQ(f.Dialogs.Boxes[0].Buttons, platform::MessageButtons::Ok);
             EXPECT_EQ(f.Dialogs.Boxes[0].Title, "Error");
         } else {
-            EXPECT_EQ(f.Window->lblErrors->text(), QStringLiteral("Online."));
-            EXPECT_FALSE(f.Window->cmdSignOn->isEnabled());
-            EXPECT_TRUE(f.Window->blnSignedOn);
+            // The connection is gone all the same: signed off, with the
+            // socket's own words in the status line and no box.
+            const QString reason = QString::fromUtf8(c.Description);
+            EXPECT_EQ(f.Window->lblErrors->text(), reason.isEmpty() ? QStringLiteral("Offline.") : reason);
+            EXPECT_TRUE(f.Window->cmdSignOn->isEnabled());
+            EXPECT_FALSE(f.Window->cmdSignOff->isEnabled());
+            EXPECT_FALSE(f.Window->blnSignedOn);
             EXPECT_TRUE(f.Dialogs.Boxes.empty());
         }
         EXPECT_TRUE(f.Sock->Sent.empty());
     }
 }
 
-TEST_F(StatusTest, ASocketErrorWithoutThatWordLeavesSigningOnAsItWas)
+TEST_F(StatusTest, AHostThatDoesNotExistEndsSigningOnWithTheReason)
 {
     ClickSignOn();
     Sock->Fail("Host not found");
-    EXPECT_EQ(Window->lblErrors->text(), QStringLiteral("Signing on..."));
-    EXPECT_FALSE(Window->cmdSignOn->isEnabled());
+    EXPECT_EQ(Window->lblErrors->text(), QStringLiteral("Host not found"));
+    EXPECT_TRUE(Window->cmdSignOn->isEnabled());
+    EXPECT_FALSE(Window->cmdSignOff->isEnabled());
+    EXPECT_TRUE(Dialogs.Boxes.empty());
 }
 
 TEST_F(StatusTest, TheServerClosingAfterSignOnIsALostConnection)

@@ -14,7 +14,8 @@ if [ "${1:-}" = "--quick" ]; then
   quick=(--quick)
   starts=3
 fi
-cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DECHOWELL_BUILD_BENCHMARKS=ON >/dev/null
+cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DECHOWELL_BUILD_BENCHMARKS=ON \
+    -DECHOWELL_BUILD_APP=ON -DECHOWELL_BUILD_TESTS=ON -DECHOWELL_SANITIZE=OFF >/dev/null
 cmake --build "$build_dir" -j "$(nproc)" --target toc_bench app_bench echowell minimal_window
 out="$build_dir/bench-results"
 mkdir -p "$out"

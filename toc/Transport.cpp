@@ -139,11 +139,13 @@ void ZemTOCSock::Sock_DataArrival(std::int32_t)
         return;
     }
     m_InArrival = true;
+    bool large = false;
     do {
         m_ArrivalPending = false;
         if (Sock->State() != platform::TcpSocket::StateConnected)
             break;
         Sock->GetData(m_Incoming);
+        large = large || m_Incoming.size() > kKeptBufferCapacity / 2;
         // The stored rest of a frame goes in front of the new bytes. While
         // that still makes no whole frame (a frame arriving in small pieces)
         // the bytes are only added to it.
@@ -182,9 +184,11 @@ void ZemTOCSock::Sock_DataArrival(std::int32_t)
     // A large arrival (a burst that queued up while the program was busy)
     // leaves large buffers behind; they are not kept for the small arrivals
     // that follow.
-    for (std::string* buffer : {&m_Incoming, &m_Arrival, &m_ReceiveBuffer}) {
-        if (buffer->capacity() > kKeptBufferCapacity && buffer->size() <= kKeptBufferCapacity / 2)
-            std::string(*buffer).swap(*buffer);
+    if (large) {
+        for (std::string* buffer : {&m_Incoming, &m_Arrival, &m_ReceiveBuffer}) {
+            if (buffer->capacity() > kKeptBufferCapacity && buffer->size() <= kKeptBufferCapacity / 2)
+                std::string(*buffer).swap(*buffer);
+        }
     }
 }
 

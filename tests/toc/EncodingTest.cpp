@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <random>
 #include <string>
 
 #include "Flap.h"
@@ -86,6 +88,35 @@ TEST(EscapeArgument, PutsOneBackslashBeforeEachOfNineCharacters)
     };
     for (const auto& c : cases)
         EXPECT_EQ(EscapeArgument(c.In), c.Out) << Printable(c.In);
+}
+
+// Texts long enough for the escaper's sixteen- and thirty-two-byte blocks,
+// every byte value among them, each in a heap block of exactly its size so a
+// sanitized build sees any read past its end; against the rule one character
+// at a time.
+TEST(EscapeArgument, LongTextsGetTheSameBackslashesAsOneCharacterAtATime)
+{
+    std::mt19937 rng(4242);
+    const std::string_view specials = "\\$\"()[]{}";
+    for (int round = 0; round < 2000; ++round) {
+        const std::size_t size = std::uniform_int_distribution<std::size_t>(0, 200)(rng);
+        const auto block = std::make_unique<char[]>(size);
+        std::string expected;
+        for (std::size_t i = 0; i < size; ++i) {
+            const bool special = std::uniform_int_distribution<int>(0, 2)(rng) == 0;
+            const char c = special ? specials[std::uniform_int_distribution<std::size_t>(0, specials.size() - 1)(rng)]
+                                   : static_cast<char>(std::uniform_int_distribution<int>(0, 255)(rng));
+            block[i] = c;
+            if (specials.find(c) != std::string_view::npos)
+                expected += '\\';
+            expected += c;
+        }
+        const std::string_view text(block.get(), size);
+        ASSERT_EQ(Printable(EscapeArgument(text)), Printable(expected)) << Printable(text);
+        std::string appended = "prefix";
+        AppendEscaped(appended, text);
+        ASSERT_EQ(appended, "prefix" + expected);
+    }
 }
 
 TEST(TrimBlanks, RemovesOnlyBlanksAtBothEnds)

@@ -38,6 +38,7 @@
 
 #include "FakeDialogs.h"
 #include "FakeNotifyArea.h"
+#include "LoopbackSignOn.h"
 #include "StreamData.h"
 #include "TocTestServer.h"
 #include "app/frmEchowell.h"
@@ -117,11 +118,7 @@ struct Session {
         Server.AddAccount({"Test Alice", "password", {}});
         Window = std::make_unique<echowell::frmEchowell>(std::make_unique<platform::QtTcpSocket>(), Shell, Dialogs);
         Window->show();
-        Window->cmbServers->setEditText(QStringLiteral("127.0.0.1"));
-        Window->txtPort->setText(QString::number(Server.Port()));
-        Window->txtSN->setText(QStringLiteral("Test Alice"));
-        Window->txtPW->setText(QStringLiteral("password"));
-        Window->cmdSignOn->click();
+        testing_support::SignOnToLoopback(*Window, Server.Port());
         return TocTestServer::WaitFor([&] { return Window->lblErrors->text() == QStringLiteral("Online."); }) &&
                !Server.WaitForLine("toc_init_done").empty();
     }

@@ -71,6 +71,11 @@ void BM_SendIM(benchmark::State& state)
     auto sock = std::make_unique<bench::BenchSocket>();
     bench::BenchSocket* raw = sock.get();
     toc::ZemTOCSock control(std::move(sock));
+    // Measured in the steady state a busy session reaches: the first few
+    // thousand lines run while the allocator and caches settle.
+    for (int i = 0; i < 20000; ++i)
+        control.SendIM("Test Alice", message, false);
+    raw->BytesSent = 0;
     for (auto _ : state)
         control.SendIM("Test Alice", message, false);
     state.SetBytesProcessed(static_cast<std::int64_t>(raw->BytesSent));

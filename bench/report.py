@@ -7,12 +7,19 @@ import sys
 
 
 def load(paths):
+    """Each benchmark's figures: the median of its repetitions where it was
+    repeated (this machine is shared, single runs wander), else its one run."""
     runs = {}
+    medians = {}
     for path in paths:
         with open(path) as f:
             for b in json.load(f)["benchmarks"]:
-                if b.get("run_type", "iteration") == "iteration":
-                    runs[b["name"]] = b
+                kind = b.get("run_type", "iteration")
+                if kind == "iteration":
+                    runs.setdefault(b.get("run_name", b["name"]), b)
+                elif kind == "aggregate" and b.get("aggregate_name") == "median":
+                    medians[b["run_name"]] = b
+    runs.update(medians)
     return runs
 
 

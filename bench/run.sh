@@ -7,10 +7,12 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 build_dir="${BUILD_DIR:-build-bench}"
 min_time=1
+repetitions=5
 quick=()
 starts=20
 if [ "${1:-}" = "--quick" ]; then
   min_time=0.05
+  repetitions=1
   quick=(--quick)
   starts=3
 fi
@@ -20,7 +22,8 @@ cmake --build "$build_dir" -j "$(nproc)" --target toc_bench app_bench echowell m
 out="$build_dir/bench-results"
 mkdir -p "$out"
 rm -f "$out"/*.json
-"$build_dir/bench/toc_bench" --benchmark_min_time="$min_time" --benchmark_out="$out/toc.json" \
+"$build_dir/bench/toc_bench" --benchmark_min_time="$min_time" --benchmark_repetitions="$repetitions" \
+    --benchmark_out="$out/toc.json" \
     --benchmark_out_format=json >/dev/null
 # The window against the test server, off screen; then the program's start-up
 # on a virtual X server. Each prints a summary of what it measured.

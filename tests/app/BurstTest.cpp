@@ -24,6 +24,7 @@
 
 #include "FakeDialogs.h"
 #include "FakeNotifyArea.h"
+#include "LoopbackSignOn.h"
 #include "Flap.h"
 #include "TocTestServer.h"
 #include "app/frmEchowell.h"
@@ -101,11 +102,7 @@ TEST(BurstTest, AHundredThousandMessagesAreAllLoggedInOrderAnsweredOnceAndLeaveN
     testing_support::FakeNotifyArea shell;
     testing_support::FakeDialogs dialogs;
     echowell::frmEchowell window(std::make_unique<platform::QtTcpSocket>(), shell, dialogs);
-    window.cmbServers->setEditText(QStringLiteral("127.0.0.1"));
-    window.txtPort->setText(QString::number(server.Port()));
-    window.txtSN->setText(QStringLiteral("Test Alice"));
-    window.txtPW->setText(QStringLiteral("password"));
-    window.cmdSignOn->click();
+    testing_support::SignOnToLoopback(window, server.Port());
     ASSERT_TRUE(TocTestServer::WaitFor([&] { return window.lblErrors->text() == QStringLiteral("Online."); }));
     ASSERT_FALSE(server.WaitForLine("toc_init_done").empty());
 

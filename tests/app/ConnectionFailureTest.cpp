@@ -14,7 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "FakeDialogs.h"
 #include "FakeNotifyArea.h"
+#include "LoopbackSignOn.h"
 #include "TocTestServer.h"
 #include "WindowFixture.h"  // how failures print QString
 #include "app/frmEchowell.h"
@@ -24,32 +26,6 @@
 using testing_support::TocTestServer;
 
 namespace {
-
-// Message boxes answered at once, each recorded with the status line the
-// user saw behind it.
-class StatusRecordingDialogs final : public platform::Dialogs {
-public:
-    struct Box {
-        std::string Text;
-        platform::MessageIcon Icon;
-        platform::MessageButtons Buttons;
-        std::string Title;
-        QString Status;
-    };
-    std::vector<Box> Boxes;
-    const QLabel* StatusLine = nullptr;
-
-    platform::MessageAnswer MessageBox(const std::string& text, platform::MessageIcon icon,
-                                       platform::MessageButtons buttons, const std::string& title) override
-    {
-        Boxes.push_back({text, icon, buttons, title, StatusLine ? StatusLine->text() : QString()});
-        return platform::MessageAnswer::Ok;
-    }
-    std::string InputBox(const std::string&, const std::string&, const std::string& proposed) override
-    {
-        return proposed;
-    }
-};
 
 enum class Fault { RefusedPort, WrongPassword, CloseAfterSignOn, ResetAfterSignOn };
 
@@ -84,14 +60,11 @@ TEST(ConnectionFailureTest, EachFailureShowsAClearStatusOrTheLostConnectionBox)
         }
 
         testing_support::FakeNotifyArea shell;
-        StatusRecordingDialogs dialogs;
+        testing_support::FakeDialogs dialogs;
         echowell::frmEchowell window(std::make_unique<platform::QtTcpSocket>(), shell, dialogs);
         dialogs.StatusLine = window.lblErrors;
-        window.cmbServers->setEditText(QStringLiteral("127.0.0.1"));
-        window.txtPort->setText(QString::number(port));
-        window.txtSN->setText(QStringLiteral("Test Alice"));
-        window.txtPW->setText(c.Kind == Fault::WrongPassword ? QStringLiteral("wrong") : QStringLiteral("password"));
-        window.cmdSignOn->click();
+        testing_support::SignOnToLoopback(window, port,
+                                          c.Kind == Fault::WrongPassword ? QStringLiteral("wrong") : QStringLiteral("password"));
 
         if (c.Kind == Fault::CloseAfterSignOn || c.Kind == Fault::ResetAfterSignOn) {
             ASSERT_TRUE(TocTestServer::WaitFor([&] { return window.lblErrors->text() == QStringLiteral("Online."); }))

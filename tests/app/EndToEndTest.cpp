@@ -15,6 +15,7 @@
 
 #include "FakeDialogs.h"
 #include "FakeNotifyArea.h"
+#include "LoopbackSignOn.h"
 #include "RecordingEvents.h"
 #include "TocTestServer.h"
 #include "app/frmEchowell.h"
@@ -52,11 +53,7 @@ TEST(EndToEndTest, TheWindowSignsOnAnswersOncePerQuietPeriodAndGoesAway)
     testing_support::FakeNotifyArea shell;
     testing_support::FakeDialogs dialogs;
     echowell::frmEchowell window(std::make_unique<platform::QtTcpSocket>(), shell, dialogs);
-    window.cmbServers->setEditText(QStringLiteral("127.0.0.1"));
-    window.txtPort->setText(QString::number(server.Port()));
-    window.txtSN->setText(QStringLiteral("Test Alice"));
-    window.txtPW->setText(QStringLiteral("password"));
-    window.cmdSignOn->click();
+    testing_support::SignOnToLoopback(window, server.Port());
 
     ASSERT_TRUE(TocTestServer::WaitFor([&] { return window.lblErrors->text() == QStringLiteral("Online."); }))
         << window.lblErrors->text().toStdString();

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QLabel>
+#include <QString>
+
 #include <deque>
 #include <string>
 #include <vector>
@@ -11,7 +14,8 @@ namespace testing_support {
 // Dialogs answered by the test without a modal loop: every box is recorded,
 // message boxes answer Ok, input boxes take the next queued answer. With none
 // queued the user accepts the proposed answer; a cancelled box is queued as
-// the empty text, which is what cancelling gives.
+// the empty text, which is what cancelling gives. Given a status line, each
+// box also records what that line showed behind it.
 class FakeDialogs final : public platform::Dialogs {
 public:
     struct Box {
@@ -19,6 +23,7 @@ public:
         platform::MessageIcon Icon;
         platform::MessageButtons Buttons;
         std::string Title;
+        QString Status;
     };
     struct Input {
         std::string Prompt;
@@ -29,11 +34,12 @@ public:
     std::vector<Box> Boxes;
     std::vector<Input> Inputs;
     std::deque<std::string> Answers;
+    const QLabel* StatusLine = nullptr;
 
     platform::MessageAnswer MessageBox(const std::string& text, platform::MessageIcon icon,
                                        platform::MessageButtons buttons, const std::string& title) override
     {
-        Boxes.push_back({text, icon, buttons, title});
+        Boxes.push_back({text, icon, buttons, title, StatusLine ? StatusLine->text() : QString()});
         return platform::MessageAnswer::Ok;
     }
     std::string InputBox(const std::string& prompt, const std::string& title, const std::string& proposed) override

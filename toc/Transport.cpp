@@ -185,10 +185,12 @@ void ZemTOCSock::Sock_DataArrival(std::int32_t)
     // leaves large buffers behind; they are not kept for the small arrivals
     // that follow.
     if (large) {
-        for (std::string* buffer : {&m_Incoming, &m_Arrival, &m_ReceiveBuffer}) {
-            if (buffer->capacity() > kKeptBufferCapacity && buffer->size() <= kKeptBufferCapacity / 2)
-                std::string(*buffer).swap(*buffer);
+        for (std::string* consumed : {&m_Incoming, &m_Arrival}) {
+            if (consumed->capacity() > kKeptBufferCapacity)
+                std::string().swap(*consumed);
         }
+        if (m_ReceiveBuffer.capacity() > kKeptBufferCapacity)
+            std::string(m_ReceiveBuffer).swap(m_ReceiveBuffer);
     }
 }
 

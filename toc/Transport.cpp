@@ -157,41 +157,49 @@ void ZemTOCSock::Sock_DataArrival(std::int32_t)
             m_Arrival.swap(m_ReceiveBuffer);
             m_ReceiveBuffer.clear();
         }
-        std::string& data = joined ? m_Arrival : m_Incoming;
-        const std::uint32_t connection = m_ConnectionNumber;
-        // Frames are cut from the front by moving an offset, so an arrival of
-        // many frames costs no more than their bytes.
-        std::size_t offset = 0;
-        while (offset < data.size()) {
-            const std::string_view rest = std::string_view(data).substr(offset);
-            const std::size_t need = FrameSize(rest);
-            if (rest.size() < need) {
-                // What an earlier connection left half done is never put in
-                // front of a newer connection's bytes.
-                if (connection != m_ConnectionNumber)
-                    break;
-                if (offset == 0)
-                    m_ReceiveBuffer.swap(data);  // a frame growing over many arrivals is never copied whole
-                else
-                    m_ReceiveBuffer.assign(rest);
-                break;
-            }
-            offset += need;
-            ProcessPacket(rest.substr(0, need));
-        }
+        DeliverFrames(joined ? m_Arrival : m_Incoming);
     } while (m_ArrivalPending);
     m_InArrival = false;
+    if (large)
+        ReleaseLargeBuffers();
+}
+
+void ZemTOCSock::DeliverFrames(std::string& data)
+{
+    const std::uint32_t connection = m_ConnectionNumber;
+    // Frames are cut from the front by moving an offset, so an arrival of
+    // many frames costs no more than their bytes.
+    std::size_t offset = 0;
+    while (offset < data.size()) {
+        const std::string_view rest = std::string_view(data).substr(offset);
+        const std::size_t need = FrameSize(rest);
+        if (rest.size() < need) {
+            // What an earlier connection left half done is never put in
+            // front of a newer connection's bytes.
+            if (connection != m_ConnectionNumber)
+                break;
+            if (offset == 0)
+                m_ReceiveBuffer.swap(data);  // a frame growing over many arrivals is never copied whole
+            else
+                m_ReceiveBuffer.assign(rest);
+            break;
+        }
+        offset += need;
+        ProcessPacket(rest.substr(0, need));
+    }
+}
+
+void ZemTOCSock::ReleaseLargeBuffers()
+{
     // A large arrival (a burst that queued up while the program was busy)
     // leaves large buffers behind; they are not kept for the small arrivals
     // that follow.
-    if (large) {
-        for (std::string* consumed : {&m_Incoming, &m_Arrival}) {
-            if (consumed->capacity() > kKeptBufferCapacity)
-                std::string().swap(*consumed);
-        }
-        if (m_ReceiveBuffer.capacity() > kKeptBufferCapacity)
-            std::string(m_ReceiveBuffer).swap(m_ReceiveBuffer);
+    for (std::string* consumed : {&m_Incoming, &m_Arrival}) {
+        if (consumed->capacity() > kKeptBufferCapacity)
+            std::string().swap(*consumed);
     }
+    if (m_ReceiveBuffer.capacity() > kKeptBufferCapacity)
+        std::string(m_ReceiveBuffer).swap(m_ReceiveBuffer);
 }
 
 void ZemTOCSock::Sock_Error(const std::string& description)

@@ -106,6 +106,10 @@ private:
     void Sock_Error(const std::string& description) override;
     void Sock_Close() override;
 
+    // Hands every whole frame at the front of data to ProcessPacket, in
+    // order, and keeps an incomplete rest for the next arrival.
+    void DeliverFrames(std::string& data);
+    void ReleaseLargeBuffers();
     // One whole received frame, header included.
     void ProcessPacket(std::string_view strPacket);
 

@@ -30,6 +30,7 @@
 #include <cstring>
 #include <optional>
 
+#include "CharacterReferences.h"
 #include "ServerList.h"
 #include "toc/RemoveHtml.h"
 
@@ -438,7 +439,7 @@ QString frmEchowell::RemoveHtml(const QString& strMessage) const
 
 void frmEchowell::InstantMessage(std::string& strUserName, std::string& strMessage, bool&, std::string&)
 {
-    const QString message = FromBytes(toc::RemoveHtml(strMessage));
+    const QString message = FromBytes(DecodeCharacterReferences(toc::RemoveHtml(strMessage)));
 
     if (logCharacters_ >= kLogLimit) {
         txtIncomingIMs->clear();

@@ -27,7 +27,7 @@ TEST_F(AutoReplyTest, EachMessageIsLoggedWithoutItsTags)
         {"<html><body></body></html>", "Alice: \n"},
         {"a < b", "Alice: a < b\n"},
         {"1 > 0 <i>", "Alice: 1 > 0 \n"},
-        {"time: 10:30 &amp; <a href=\"x\">on</a>", "Alice: time: 10:30 &amp; on\n"},
+        {"time: 10:30 &amp; <a href=\"x\">on</a>", "Alice: time: 10:30 & on\n"},
         {"", "Alice: \n"},
     };
     for (const auto& c : cases) {
@@ -37,6 +37,39 @@ TEST_F(AutoReplyTest, EachMessageIsLoggedWithoutItsTags)
         f.IM("Alice", c.Text);
         EXPECT_EQ(f.Log(), QString::fromUtf8(c.Entry));
     }
+}
+
+TEST_F(AutoReplyTest, TheLogShowsTheCharactersTheSenderEscaped)
+{
+    IM("Alice", "Tom &amp; Jerry &lt;3");
+    EXPECT_EQ(Log(), QStringLiteral("Alice: Tom & Jerry <3\n"));
+
+    // Tags go before references are decoded, so an escaped tag is shown.
+    IM("Bob", "<b>&lt;b&gt;</b>&#x263a; &amp;lt; &copy;");
+    EXPECT_EQ(Log(), QStringLiteral("Alice: Tom & Jerry <3\nBob: <b>\u263a &lt; &copy;\n"));
+}
+
+TEST_F(AutoReplyTest, TheLogsCharacterCountIsOfTheDecodedText)
+{
+    const auto deliver = [this](std::string sender, std::string text) {
+        std::string strUserName = std::move(sender);
+        std::string strMessage = std::move(text);
+        bool blnAutoResponse = false;
+        std::string strUserClass = " O ";
+        Window->InstantMessage(strUserName, strMessage, blnAutoResponse, strUserClass);
+    };
+    std::string escaped;
+    for (int i = 0; i < 25524; ++i)
+        escaped += "&lt;";
+    deliver("A", std::string(40000, 'x'));  // 40005 characters
+    deliver("B", escaped);                  // 65534 decoded, far more as sent
+    deliver("C", "kept");                   // below the cap: appended
+    EXPECT_TRUE(Log().startsWith(QStringLiteral("A: xxx")));
+    EXPECT_TRUE(Log().contains(QStringLiteral("B: <<<")));
+    EXPECT_TRUE(Log().endsWith(QStringLiteral("C: kept\n")));
+
+    deliver("D", "first after the cap");
+    EXPECT_EQ(Log(), QStringLiteral("D: first after the cap\n"));
 }
 
 TEST_F(AutoReplyTest, TheWindowsRemoveHtmlIsTheControls)

@@ -1,7 +1,9 @@
 // toc-test-server: the TOC2 test server on 127.0.0.1, with the accounts
 // "Test Alice" and "Test Bob" (password "password"). It prints everything it
 // receives and sends, greets each client that signs on with an instant
-// message from Test Bob a moment later, and stops by itself.
+// message from Test Bob a moment later, and stops by itself after the given
+// number of seconds (default 600), or runs until it is stopped when that
+// number is 0. Port 0 picks a free port; the first line printed names it.
 //
 //   toc-test-server [--port N] [--im-after-ms N] [--seconds N]
 #include <QCoreApplication>
@@ -41,11 +43,11 @@ bool ReadOptions(int argc, char** argv, Options& options)
         const bool hasValue = i + 1 < argc;
         bool ok = false;
         if (name == "--port" && hasValue)
-            ok = ReadNumber(argv[++i], 1, 65535, options.Port);
+            ok = ReadNumber(argv[++i], 0, 65535, options.Port);
         else if (name == "--im-after-ms" && hasValue)
             ok = ReadNumber(argv[++i], 0, 24L * 3600 * 1000, options.ImAfterMs);
         else if (name == "--seconds" && hasValue)
-            ok = ReadNumber(argv[++i], 1, 24L * 3600, options.Seconds);
+            ok = ReadNumber(argv[++i], 0, 24L * 3600, options.Seconds);
         if (!ok)
             return false;
     }
@@ -81,11 +83,14 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot listen on 127.0.0.1:%ld\n", options.Port);
         return 1;
     }
-    Print("listening on 127.0.0.1:" + std::to_string(server.Port()) + " for " + std::to_string(options.Seconds) +
-          " s; accounts \"Test Alice\" and \"Test Bob\", password \"password\"");
-    QTimer::singleShot(static_cast<int>(options.Seconds * 1000), &app, [] {
-        Print("time is up, stopping");
-        QCoreApplication::quit();
-    });
+    const std::string until = options.Seconds == 0 ? "until stopped" : "for " + std::to_string(options.Seconds) + " s";
+    Print("listening on 127.0.0.1:" + std::to_string(server.Port()) + " " + until +
+          "; accounts \"Test Alice\" and \"Test Bob\", password \"password\"");
+    if (options.Seconds > 0) {
+        QTimer::singleShot(static_cast<int>(options.Seconds * 1000), &app, [] {
+            Print("time is up, stopping");
+            QCoreApplication::quit();
+        });
+    }
     return app.exec();
 }

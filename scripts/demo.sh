@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Tries Echowell without an account anywhere: sets up and builds, starts the
+# TOC2 test server on a free loopback port, prints what to type into the
+# window, and starts Echowell. The server runs until the window closes (or
+# Ctrl-C) and is stopped then.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/build.sh echowell toc-test-server
+build_dir="${BUILD_DIR:-build}"
+server_log="$build_dir/demo-server.log"
+
+server_pid=""
+stop_server() {
+    if [ -n "$server_pid" ]; then
+        kill "$server_pid" 2>/dev/null || true
+        wait "$server_pid" 2>/dev/null || true
+        server_pid=""
+    fi
+}
+trap stop_server EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+# Port 0: the server takes a free port and names it on its first line.
+"$build_dir/tests/server/toc-test-server" --port 0 --seconds 0 >"$server_log" 2>&1 &
+server_pid=$!
+port=""
+for _ in $(seq 100); do
+    port="$(sed -n '1s/^listening on 127\.0\.0\.1:\([0-9]*\) .*/\1/p' "$server_log")"
+    [ -n "$port" ] && break
+    kill -0 "$server_pid" 2>/dev/null || break
+    sleep 0.1
+done
+if [ -z "$port" ]; then
+    cat "$server_log"
+    echo "the TOC2 test server did not start"
+    exit 1
+fi
+
+cat <<TEXT
+
+The TOC2 test server is listening on 127.0.0.1, port $port, until the
+Echowell window closes. In the window, type:
+
+    Screen Name   Test Alice
+    Password      password
+    Server        127.0.0.1
+    Port          $port
+
+and press Sign on. The status line shows "Online."; a moment later Test Bob
+sends "Hello from the test server", which the window logs under Incoming IMs
+and answers with the text in Response Message. Everything the server
+receives and sends is written to $server_log.
+
+TEXT
+
+"$build_dir/app/echowell"

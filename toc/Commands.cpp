@@ -53,11 +53,43 @@ private:
     bool first_ = true;
 };
 
+CommandLine SendIMLine(std::string_view strUserName, std::string_view strMessage, bool AutoResponse)
+{
+    CommandLine line("toc_send_im ", strUserName.size() + strMessage.size());
+    line.Quoted(NormalizeName(strUserName)).Quoted(strMessage);
+    if (AutoResponse)
+        line.Bare("auto");
+    return line;
+}
+
+std::string TooLongMessage(std::string_view command, std::size_t payload)
+{
+    return std::string(command) + " line of " + std::to_string(payload) + " bytes with its NUL; servers take at most " +
+           std::to_string(kMaxCommandPayload);
+}
+
 } // namespace
+
+CommandTooLong::CommandTooLong(std::string_view command, std::size_t payload)
+    : std::length_error(TooLongMessage(command, payload)), m_Payload(payload)
+{
+}
+
+void ZemTOCSock::SendCommand(std::string& frame)
+{
+    // Checked before the connection is looked at: a line the server would
+    // refuse is the caller's mistake whether or not it could go out now.
+    const std::size_t payload = frame.size() - kFrameHeaderRoom + 1;
+    if (payload > kMaxCommandPayload) {
+        const std::string_view line = std::string_view(frame).substr(kFrameHeaderRoom);
+        throw CommandTooLong(line.substr(0, line.find(' ')), payload);
+    }
+    SendFrame(2, frame);
+}
 
 void ZemTOCSock::JoinChat(const std::string& strRoomName, std::int16_t intExchange)
 {
-    SendFrame(2, CommandLine("toc_chat_join ").Quoted(std::to_string(intExchange)).Quoted(TrimBlanks(strRoomName)).Frame());
+    SendCommand(CommandLine("toc_chat_join ").Quoted(std::to_string(intExchange)).Quoted(TrimBlanks(strRoomName)).Frame());
 }
 
 void ZemTOCSock::LeaveChat(const std::string& strChatName, std::int32_t lngChatID)
@@ -65,7 +97,7 @@ void ZemTOCSock::LeaveChat(const std::string& strChatName, std::int32_t lngChatI
     const auto id = ChatIDFor(strChatName, lngChatID);
     if (!id)
         return;
-    SendFrame(2, CommandLine("toc_chat_leave ").Quoted(std::to_string(*id)).Frame());
+    SendCommand(CommandLine("toc_chat_leave ").Quoted(std::to_string(*id)).Frame());
 }
 
 void ZemTOCSock::SendChat(const std::string& strChatName, const std::string& strMessage, std::int32_t lngChatID)
@@ -73,46 +105,48 @@ void ZemTOCSock::SendChat(const std::string& strChatName, const std::string& str
     const auto id = ChatIDFor(strChatName, lngChatID);
     if (!id)
         return;
-    SendFrame(2, CommandLine("toc_chat_send ").Quoted(std::to_string(*id)).Quoted(strMessage).Frame());
+    SendCommand(CommandLine("toc_chat_send ").Quoted(std::to_string(*id)).Quoted(strMessage).Frame());
 }
 
 void ZemTOCSock::GetProfile(const std::string& strUserName)
 {
-    SendFrame(2, CommandLine("toc_get_info ").Quoted(NormalizeName(strUserName)).Frame());
+    SendCommand(CommandLine("toc_get_info ").Quoted(NormalizeName(strUserName)).Frame());
 }
 
 void ZemTOCSock::SendIM(const std::string& strUserName, const std::string& strMessage, bool AutoResponse)
 {
-    CommandLine line("toc_send_im ", strUserName.size() + strMessage.size());
-    line.Quoted(NormalizeName(strUserName)).Quoted(strMessage);
-    if (AutoResponse)
-        line.Bare("auto");
-    SendFrame(2, line.Frame());
+    CommandLine line = SendIMLine(strUserName, strMessage, AutoResponse);
+    SendCommand(line.Frame());
+}
+
+std::size_t ZemTOCSock::SendIMPayloadSize(std::string_view strUserName, std::string_view strMessage, bool AutoResponse)
+{
+    return SendIMLine(strUserName, strMessage, AutoResponse).Frame().size() - kFrameHeaderRoom + 1;
 }
 
 void ZemTOCSock::ChangePassword(const std::string& strOldPassword, const std::string& strNewPassword)
 {
-    SendFrame(2, CommandLine("toc_change_passwd ").Quoted(strOldPassword).Quoted(strNewPassword).Frame());
+    SendCommand(CommandLine("toc_change_passwd ").Quoted(strOldPassword).Quoted(strNewPassword).Frame());
 }
 
 void ZemTOCSock::FormatUserName(const std::string& strFormatted)
 {
-    SendFrame(2, CommandLine("toc_format_nickname ").Quoted(strFormatted).Frame());
+    SendCommand(CommandLine("toc_format_nickname ").Quoted(strFormatted).Frame());
 }
 
 void ZemTOCSock::SetAwayMessage(const std::string& strAwayMessage)
 {
-    SendFrame(2, CommandLine("toc_set_away ").Quoted(strAwayMessage).Frame());
+    SendCommand(CommandLine("toc_set_away ").Quoted(strAwayMessage).Frame());
 }
 
 void ZemTOCSock::SetProfile(const std::string& strProfile)
 {
-    SendFrame(2, CommandLine("toc_set_info ").Quoted(strProfile).Frame());
+    SendCommand(CommandLine("toc_set_info ").Quoted(strProfile).Frame());
 }
 
 void ZemTOCSock::GetStatus(const std::string& strUserName)
 {
-    SendFrame(2, CommandLine("toc_get_status ").Quoted(NormalizeName(strUserName)).Frame());
+    SendCommand(CommandLine("toc_get_status ").Quoted(NormalizeName(strUserName)).Frame());
 }
 
 void ZemTOCSock::SetIdleTime(std::int32_t lngMinutes)
@@ -120,12 +154,12 @@ void ZemTOCSock::SetIdleTime(std::int32_t lngMinutes)
     const std::int64_t seconds = static_cast<std::int64_t>(lngMinutes) * 60;
     if (seconds > std::numeric_limits<std::int32_t>::max() || seconds < std::numeric_limits<std::int32_t>::min())
         throw std::overflow_error("SetIdleTime: " + std::to_string(lngMinutes) + " minutes overflow a 32-bit count of seconds");
-    SendFrame(2, CommandLine("toc_set_idle ").Quoted(std::to_string(seconds)).Frame());
+    SendCommand(CommandLine("toc_set_idle ").Quoted(std::to_string(seconds)).Frame());
 }
 
 void ZemTOCSock::AcceptChatInvite(std::int32_t lngChatID)
 {
-    SendFrame(2, CommandLine("toc_chat_accept ").Quoted(std::to_string(lngChatID)).Frame());
+    SendCommand(CommandLine("toc_chat_accept ").Quoted(std::to_string(lngChatID)).Frame());
 }
 
 void ZemTOCSock::InviteUsers(const std::string& strChatName, const std::string& strInviteMessage,
@@ -134,7 +168,7 @@ void ZemTOCSock::InviteUsers(const std::string& strChatName, const std::string& 
     const auto id = ChatIDFor(strChatName, lngChatID);
     if (!id)
         return;
-    SendFrame(2, CommandLine("toc_chat_invite ")
+    SendCommand(CommandLine("toc_chat_invite ")
                       .Quoted(std::to_string(*id))
                       .Quoted(strInviteMessage)
                       .Quoted(NormalizeName(strUsers))
@@ -143,7 +177,7 @@ void ZemTOCSock::InviteUsers(const std::string& strChatName, const std::string& 
 
 void ZemTOCSock::WarnUser(const std::string& strUserName, bool blnAnonymous)
 {
-    SendFrame(2, CommandLine("toc_evil ").Quoted(NormalizeName(strUserName)).Quoted(blnAnonymous ? "anon" : "norm").Frame());
+    SendCommand(CommandLine("toc_evil ").Quoted(NormalizeName(strUserName)).Quoted(blnAnonymous ? "anon" : "norm").Frame());
 }
 
 void ZemTOCSock::AddBuddy(const std::string& strGroup, const std::string& strBuddy)
@@ -151,53 +185,53 @@ void ZemTOCSock::AddBuddy(const std::string& strGroup, const std::string& strBud
     // One small buddy-list text: a group line and a buddy line. The quoting
     // applies to the whole text, so the names are escaped within it.
     std::string config = "g:" + strGroup + "\nb:" + strBuddy + "\n";
-    SendFrame(2, CommandLine("toc2_new_buddies ").Quoted(config).Frame());
+    SendCommand(CommandLine("toc2_new_buddies ").Quoted(config).Frame());
 }
 
 void ZemTOCSock::RemoveBuddy(const std::string& strGroup, const std::string& strBuddy)
 {
-    SendFrame(2, CommandLine("toc2_remove_buddy ").Quoted(strBuddy).Quoted(strGroup).Frame());
+    SendCommand(CommandLine("toc2_remove_buddy ").Quoted(strBuddy).Quoted(strGroup).Frame());
 }
 
 void ZemTOCSock::AddGroup(const std::string& strGroup)
 {
-    SendFrame(2, CommandLine("toc2_new_group ").Quoted(strGroup).Frame());
+    SendCommand(CommandLine("toc2_new_group ").Quoted(strGroup).Frame());
 }
 
 void ZemTOCSock::RemoveGroup(const std::string& strGroup)
 {
-    SendFrame(2, CommandLine("toc2_del_group ").Quoted(strGroup).Frame());
+    SendCommand(CommandLine("toc2_del_group ").Quoted(strGroup).Frame());
 }
 
 void ZemTOCSock::BlockUser(const std::string& strUserName)
 {
-    SendFrame(2, CommandLine("toc2_add_deny ").Quoted(NormalizeName(strUserName)).Frame());
+    SendCommand(CommandLine("toc2_add_deny ").Quoted(NormalizeName(strUserName)).Frame());
 }
 
 void ZemTOCSock::UnblockUser(const std::string& strUserName)
 {
-    SendFrame(2, CommandLine("toc2_remove_deny ").Quoted(NormalizeName(strUserName)).Frame());
+    SendCommand(CommandLine("toc2_remove_deny ").Quoted(NormalizeName(strUserName)).Frame());
 }
 
 void ZemTOCSock::AddPrivateUser(const std::string& strUserName)
 {
-    SendFrame(2, CommandLine("toc2_add_permit ").Quoted(NormalizeName(strUserName)).Frame());
+    SendCommand(CommandLine("toc2_add_permit ").Quoted(NormalizeName(strUserName)).Frame());
 }
 
 void ZemTOCSock::RemovePrivateUser(const std::string& strUserName)
 {
-    SendFrame(2, CommandLine("toc2_remove_permit ").Quoted(NormalizeName(strUserName)).Frame());
+    SendCommand(CommandLine("toc2_remove_permit ").Quoted(NormalizeName(strUserName)).Frame());
 }
 
 void ZemTOCSock::SetPrivacy(std::int16_t intMode)
 {
     // TOC2 servers know the mode command only by its TOC2 name.
-    SendFrame(2, CommandLine("toc2_set_pdmode ").Bare(std::to_string(intMode)).Frame());
+    SendCommand(CommandLine("toc2_set_pdmode ").Bare(std::to_string(intMode)).Frame());
 }
 
 void ZemTOCSock::SetCapability(const std::string& strCapUUID)
 {
-    SendFrame(2, CommandLine("toc_set_caps ").Quoted(strCapUUID).Frame());
+    SendCommand(CommandLine("toc_set_caps ").Quoted(strCapUUID).Frame());
 }
 
 } // namespace toc

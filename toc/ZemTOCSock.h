@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,25 @@ namespace toc {
 // The authorizer host named in the sign-on line when the caller gives none.
 // TOC2 servers of today do not contact it; it only has to be a host name.
 inline constexpr std::string_view kDefaultAuthServer = "login.oscar.aol.com";
+
+// The longest frame payload a TOC server takes from a client: a command line
+// and its closing NUL. A server drops, without a word, the connection of a
+// client that sends a longer one.
+inline constexpr std::size_t kMaxCommandPayload = 2048;
+
+// Thrown by a command method whose line would not fit kMaxCommandPayload.
+// Nothing has been sent and no sequence number has been used.
+class CommandTooLong : public std::length_error {
+public:
+    CommandTooLong(std::string_view command, std::size_t payload);
+    // The payload the line would have needed, its closing NUL included.
+    std::size_t Payload() const { return m_Payload; }
+    // How many bytes the line is over the limit.
+    std::size_t Excess() const { return m_Payload - kMaxCommandPayload; }
+
+private:
+    std::size_t m_Payload;
+};
 
 // One position of the chat registry. A free position has ChatID 0 and an
 // empty name; InUse tells a free position from a room whose id is 0, which
@@ -64,11 +84,16 @@ public:
     static constexpr std::size_t kFrameHeaderRoom = 6;
 
     // Client commands: each sends one line on channel 2 while connected.
+    // Each throws CommandTooLong, sending nothing, when its line would not
+    // fit the server's limit, whether connected or not.
     void JoinChat(const std::string& strRoomName, std::int16_t intExchange);
     void LeaveChat(const std::string& strChatName, std::int32_t lngChatID);
     void SendChat(const std::string& strChatName, const std::string& strMessage, std::int32_t lngChatID);
     void GetProfile(const std::string& strUserName);
     void SendIM(const std::string& strUserName, const std::string& strMessage, bool AutoResponse);
+    // The payload, closing NUL included, that SendIM would send for these
+    // arguments: a caller can tell beforehand whether a text fits.
+    static std::size_t SendIMPayloadSize(std::string_view strUserName, std::string_view strMessage, bool AutoResponse);
     void ChangePassword(const std::string& strOldPassword, const std::string& strNewPassword);
     void FormatUserName(const std::string& strFormatted);
     void SetAwayMessage(const std::string& strAwayMessage);
@@ -147,6 +172,9 @@ private:
     // SendPacket for data that already stands behind kFrameHeaderRoom free
     // bytes: the header is written there, and the frame sent without a copy.
     void SendFrame(std::int16_t intChannel, std::string& frame);
+    // SendFrame on channel 2 for a command line standing behind its header
+    // room; throws CommandTooLong instead when the server would not take it.
+    void SendCommand(std::string& frame);
     void SendSignOn();
     void ReadConfiguration(std::string_view text);
 

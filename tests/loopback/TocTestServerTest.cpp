@@ -272,9 +272,11 @@ TEST_F(TocTestServerTest, DeliversMessagesInvitationsAndStatusBetweenSessions)
 
 TEST_F(TocTestServerTest, ClosesWithoutAWordOnAnEmptyOrOverlongCommand)
 {
-    const std::string longest = "toc_set_info \"" + std::string(2048 - 15, 'x') + "\"";
-    ASSERT_EQ(longest.size(), 2048u);
-    for (const std::string& command : {std::string(), std::string("\0\0", 2), longest + " "}) {
+    // The longest line a server takes: 2047 bytes, 2048 with its NUL.
+    const std::string longest = "toc_set_info \"" + std::string(2047 - 15, 'x') + "\"";
+    ASSERT_EQ(longest.size(), 2047u);
+    const std::string overlong = "toc_set_info \"" + std::string(2048 - 15, 'x') + "\"";
+    for (const std::string& command : {std::string(), std::string("\0\0", 2), longest + " ", overlong}) {
         RawClient client(server.Port());
         ASSERT_TRUE(client.SignOn("testalice"));
         EXPECT_EQ(client.Answer(longest), std::vector<std::string>{});

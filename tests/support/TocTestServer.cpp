@@ -27,7 +27,8 @@ namespace {
 
 constexpr std::size_t kHeaderSize = 6;
 constexpr std::size_t kMaxPayload = 0xFFFF;
-// Longer client commands make real servers hang up without a word.
+// A longer client frame payload (the command line and its NUL) makes real
+// servers hang up without a word.
 constexpr std::size_t kMaxCommand = 2048;
 // Read from the socket in pieces of this size, so what the server holds of a
 // client's stream never exceeds one piece and one frame.
@@ -473,7 +474,7 @@ void TocTestServer::HandleFrame(Connection& c, const Frame& frame)
         return;
     std::string line = StripTrailingNuls(frame.Payload);
     c.Lines.push_back(line);
-    if (line.empty() || line.size() > kMaxCommand) {
+    if (line.empty() || frame.Payload.size() > kMaxCommand) {
         Drop(c);
         return;
     }

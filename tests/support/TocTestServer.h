@@ -32,7 +32,8 @@ namespace testing_support {
 // CHAT_LEFT, CHAT_INVITE to the invitee), toc_send_im delivered as IM_IN_ENC2
 // to every signed-on session of the receiver; the list, away, idle, profile,
 // capability and mode commands are accepted without an answer. A command
-// that is empty or longer than 2048 bytes closes the connection silently.
+// that is empty, or whose frame payload (line and NUL) is longer than 2048
+// bytes, closes the connection silently.
 class TocTestServer : public QObject {
 public:
     struct Account {

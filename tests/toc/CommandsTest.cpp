@@ -160,6 +160,120 @@ TEST(Commands, SetIdleTimeThrowsOnOverflowAndSendsNothing)
     }
 }
 
+// A server takes a frame payload (the line and its NUL) of at most 2048
+// bytes and drops the connection over a longer one. Escaping and UTF-8
+// count: a line at the limit goes out whole, one byte more is refused before
+// anything is sent.
+TEST(Commands, LinesAtTheServersLimitGoOutLongerOnesAreRefused)
+{
+    // toc_send_im "x" "<message>" and the NUL: 19 bytes around the message.
+    constexpr std::size_t kAroundMessage = 19;
+    // A message of exactly `bytes` bytes once escaped, made of `unit` as
+    // often as it fits and ASCII after it.
+    const auto fill = [](std::string_view unit, std::size_t unitBytes, std::size_t bytes) {
+        std::string message;
+        for (; bytes >= unitBytes; bytes -= unitBytes)
+            message += unit;
+        return message + std::string(bytes, 'a');
+    };
+    const struct {
+        const char* What;
+        std::string_view Unit;
+        std::size_t UnitBytes;  // on the line
+    } units[] = {
+        {"ASCII", "a", 1},
+        {"escaped parentheses", "(", 2},
+        {"escaped quotes and backslashes", "\"\\", 4},
+        {"two-byte UTF-8", "\xC3\xA9", 2},
+        {"three-byte UTF-8", "\xE4\xB8\xAD", 3},
+        {"four-byte UTF-8", "\xF0\x9F\x98\x80", 4},
+    };
+    for (const auto& unit : units) {
+        for (const std::size_t payload : {std::size_t{2047}, std::size_t{2048}, std::size_t{2049}}) {
+            SCOPED_TRACE(std::string(unit.What) + ", payload " + std::to_string(payload));
+            const std::string message = fill(unit.Unit, unit.UnitBytes, payload - kAroundMessage);
+            EXPECT_EQ(ZemTOCSock::SendIMPayloadSize("X", message, false), payload);
+            ControlFixture f;
+            f.SignOn();
+            const auto sequence = toc::ZemTOCSockTestPeer::Sequence(*f.Control);
+            if (payload <= toc::kMaxCommandPayload) {
+                f.Control->SendIM("X", message, false);
+                const auto frames = f.SentFrames();
+                ASSERT_EQ(frames.size(), 1u);
+                EXPECT_EQ(frames[0].Payload.size(), payload);
+                continue;
+            }
+            try {
+                f.Control->SendIM("X", message, false);
+                ADD_FAILURE() << "sent a payload of " << payload << " bytes";
+            } catch (const std::length_error& e) {
+                const auto* tooLong = dynamic_cast<const toc::CommandTooLong*>(&e);
+                ASSERT_NE(tooLong, nullptr) << e.what();
+                EXPECT_EQ(tooLong->Payload(), payload);
+                EXPECT_EQ(tooLong->Excess(), 1u);
+            }
+            EXPECT_TRUE(f.Sock->Sent.empty());
+            EXPECT_EQ(toc::ZemTOCSockTestPeer::Sequence(*f.Control), sequence);
+        }
+    }
+    // " auto" counts too.
+    EXPECT_EQ(ZemTOCSock::SendIMPayloadSize("Some Body", "Hi (there)", true),
+              std::string_view(R"~(toc_send_im "somebody" "Hi \(there\)" auto)~").size() + 1);
+}
+
+TEST(Commands, EveryCommandWithTextIsRefusedOverTheLimit)
+{
+    // 1100 escaped characters are 2200 bytes on the line: too long for any
+    // command, alone or beside another argument.
+    const std::string big(1100, '$');
+    const std::string name = "Some Body " + std::string(2100, 'x');
+    const std::vector<std::pair<std::string, Call>> calls = {
+        {"JoinChat", [&](ZemTOCSock& c) { c.JoinChat(big, 4); }},
+        {"SendChat", [&](ZemTOCSock& c) { c.SendChat("", big, 7); }},
+        {"InviteUsers message", [&](ZemTOCSock& c) { c.InviteUsers("", big, "Bob", 7); }},
+        {"InviteUsers users", [&](ZemTOCSock& c) { c.InviteUsers("", "come", name, 7); }},
+        {"GetProfile", [&](ZemTOCSock& c) { c.GetProfile(name); }},
+        {"SendIM name", [&](ZemTOCSock& c) { c.SendIM(name, "hi", false); }},
+        {"SendIM message", [&](ZemTOCSock& c) { c.SendIM("Bob", big, true); }},
+        {"ChangePassword", [&](ZemTOCSock& c) { c.ChangePassword(big, "new"); }},
+        {"FormatUserName", [&](ZemTOCSock& c) { c.FormatUserName(big); }},
+        {"SetAwayMessage", [&](ZemTOCSock& c) { c.SetAwayMessage(big); }},
+        {"SetProfile", [&](ZemTOCSock& c) { c.SetProfile(big); }},
+        {"GetStatus", [&](ZemTOCSock& c) { c.GetStatus(name); }},
+        {"WarnUser", [&](ZemTOCSock& c) { c.WarnUser(name, true); }},
+        {"AddBuddy", [&](ZemTOCSock& c) { c.AddBuddy("Friends", big); }},
+        {"RemoveBuddy", [&](ZemTOCSock& c) { c.RemoveBuddy(big, "Bob"); }},
+        {"AddGroup", [&](ZemTOCSock& c) { c.AddGroup(big); }},
+        {"RemoveGroup", [&](ZemTOCSock& c) { c.RemoveGroup(big); }},
+        {"BlockUser", [&](ZemTOCSock& c) { c.BlockUser(name); }},
+        {"UnblockUser", [&](ZemTOCSock& c) { c.UnblockUser(name); }},
+        {"AddPrivateUser", [&](ZemTOCSock& c) { c.AddPrivateUser(name); }},
+        {"RemovePrivateUser", [&](ZemTOCSock& c) { c.RemovePrivateUser(name); }},
+        {"SetCapability", [&](ZemTOCSock& c) { c.SetCapability(big); }},
+    };
+    for (const bool signedOn : {true, false}) {
+        for (const auto& [what, call] : calls) {
+            SCOPED_TRACE(what + (signedOn ? ", signed on" : ", not connected"));
+            ControlFixture f;
+            if (signedOn)
+                f.SignOn();
+            const auto sequence = toc::ZemTOCSockTestPeer::Sequence(*f.Control);
+            EXPECT_THROW(call(*f.Control), toc::CommandTooLong);
+            EXPECT_TRUE(f.Sock->Sent.empty());
+            EXPECT_EQ(toc::ZemTOCSockTestPeer::Sequence(*f.Control), sequence);
+            EXPECT_TRUE(f.Events.Lines.empty());
+            // The refusal leaves the control as it was: the next line goes out
+            // with the sequence number that was due.
+            if (signedOn) {
+                f.Control->SendIM("Bob", "short", false);
+                const auto frames = f.SentFrames();
+                ASSERT_EQ(frames.size(), 1u);
+                EXPECT_EQ(frames[0].Sequence, static_cast<unsigned>(sequence));
+            }
+        }
+    }
+}
+
 // The chat commands take an id, or with id 0 the id of the first position
 // holding the room name exactly; no such position: nothing is sent.
 TEST(Commands, ChatCommandsFindTheIdByTheChatIdRule)

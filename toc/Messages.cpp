@@ -75,6 +75,7 @@ void ZemTOCSock::OnError(std::string_view payload)
     auto error = DescribeError(payload);
     if (!error)
         return;
+    m_ServerErrorOnConnection = true;
     Events().Error(error->Code, error->Text);
 }
 

@@ -29,6 +29,19 @@ std::size_t FrameSize(std::string_view bytes)
     return kFlapHeaderSize + static_cast<std::size_t>(BytesToWord(bytes.size() > 4 ? bytes.substr(4) : ""));
 }
 
+// Sets a flag for as long as the scope runs and clears it however the scope
+// ends, an exception included.
+class FlagScope {
+public:
+    explicit FlagScope(bool& flag) : flag_(flag) { flag_ = true; }
+    ~FlagScope() { flag_ = false; }
+    FlagScope(const FlagScope&) = delete;
+    FlagScope& operator=(const FlagScope&) = delete;
+
+private:
+    bool& flag_;
+};
+
 } // namespace
 
 ZemTOCSock::ZemTOCSock(std::unique_ptr<platform::TcpSocket> sock, platform::ControlHost* host)
@@ -68,6 +81,7 @@ void ZemTOCSock::Login(const std::string& UserName, const std::string& Password,
     m_Port = Port;
     m_AuthServer = std::string(authServer);
     m_LoggedInOnConnection = false;
+    m_ServerErrorOnConnection = false;
     Sock->Close();
     Sock->Connect(m_TOCServer, m_Port);
 }
@@ -76,6 +90,7 @@ void ZemTOCSock::LogOff()
 {
     FreeAllChats();
     m_LoggedInOnConnection = false;
+    m_ServerErrorOnConnection = false;
     Sock->Close();
     Events().LoggedOut(m_ScreenName);
     m_ScreenName.clear();
@@ -125,6 +140,7 @@ void ZemTOCSock::Sock_Connect()
     m_ReceiveBuffer.clear();
     m_PendingConfig.clear();
     m_LoggedInOnConnection = false;
+    m_ServerErrorOnConnection = false;
     ++m_ConnectionNumber;
     Sock->SendData(std::string("FLAPON\n\n"));
 }
@@ -138,7 +154,7 @@ void ZemTOCSock::Sock_DataArrival(std::int32_t)
         m_ArrivalPending = true;
         return;
     }
-    m_InArrival = true;
+    const FlagScope arrival(m_InArrival);
     bool large = false;
     do {
         m_ArrivalPending = false;
@@ -159,7 +175,6 @@ void ZemTOCSock::Sock_DataArrival(std::int32_t)
         }
         DeliverFrames(joined ? m_Arrival : m_Incoming);
     } while (m_ArrivalPending);
-    m_InArrival = false;
     if (large)
         ReleaseLargeBuffers();
 }
@@ -185,7 +200,13 @@ void ZemTOCSock::DeliverFrames(std::string& data)
             break;
         }
         offset += need;
-        ProcessPacket(rest.substr(0, need));
+        try {
+            ProcessPacket(rest.substr(0, need));
+        } catch (...) {
+            // A handler that fails (a host's event that throws) ends the
+            // handling of its own frame only: the frames after it, in this
+            // arrival and later ones, are still read.
+        }
     }
 }
 
@@ -211,10 +232,12 @@ void ZemTOCSock::Sock_Error(const std::string& description)
 
 void ZemTOCSock::Sock_Close()
 {
-    // Before sign-on has completed the server has already said why it closes
-    // (a refused password, too many sign-ons), so that close stays silent.
-    // After it, the host must learn that the connection is gone.
-    if (!m_LoggedInOnConnection)
+    // A server that refuses a sign-on (a wrong password, too many sign-ons)
+    // says why with ERROR and then closes: that close stays silent, so the
+    // reason stays what the host shows. Any other close, after sign-on or
+    // during it without a word (a crashed server, some other service on the
+    // port), is a lost connection the host must learn of.
+    if (!m_LoggedInOnConnection && m_ServerErrorOnConnection)
         return;
     m_LoggedInOnConnection = false;
     std::string strError = "Connection closed by the server";

@@ -208,6 +208,9 @@ private:
     // LoggedIn was raised on the current connection: a close by the server
     // is then a lost connection the host must hear of.
     bool m_LoggedInOnConnection = false;
+    // The server reported an ERROR on the current connection: a close before
+    // sign-on then follows a refusal whose text the host already has.
+    bool m_ServerErrorOnConnection = false;
     // An arrival is being worked through; a notification that comes from
     // inside one of its events is taken up by that loop, in order.
     bool m_InArrival = false;

@@ -27,7 +27,7 @@ using testing_support::TocTestServer;
 
 namespace {
 
-enum class Fault { RefusedPort, WrongPassword, CloseAfterSignOn, ResetAfterSignOn };
+enum class Fault { RefusedPort, WrongPassword, CloseDuringSignOn, CloseAfterSignOn, ResetAfterSignOn };
 
 struct Case {
     const char* What;
@@ -43,6 +43,9 @@ TEST(ConnectionFailureTest, EachFailureShowsAClearStatusOrTheLostConnectionBox)
         {"refused port", Fault::RefusedPort, QStringLiteral("Offline."), true, true},
         {"wrong password", Fault::WrongPassword, QStringLiteral("Invalid account or password. Error Code: 980"),
          false, false},
+        // A crashed server or some other service on the port: no reason given.
+        {"server closes during sign-on without a word", Fault::CloseDuringSignOn, QStringLiteral("Offline."), true,
+         true},
         {"server closes after sign-on", Fault::CloseAfterSignOn, QStringLiteral("Offline."), true, true},
         {"server resets after sign-on", Fault::ResetAfterSignOn, QStringLiteral("Offline."), true, true},
     };
@@ -57,6 +60,15 @@ TEST(ConnectionFailureTest, EachFailureShowsAClearStatusOrTheLostConnectionBox)
             ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
             port = probe.serverPort();
             probe.close();
+        }
+
+        if (c.Kind == Fault::CloseDuringSignOn) {
+            server.LineHook = [&server](int connection, const std::string& line) {
+                if (!line.starts_with("toc2_login"))
+                    return false;
+                server.CloseConnection(connection);
+                return true;
+            };
         }
 
         testing_support::FakeNotifyArea shell;

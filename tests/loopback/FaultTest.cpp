@@ -106,7 +106,8 @@ protected:
         });
     }
     // Signs on and waits until the server has the client's toc_init_done;
-    // the events so far are forgotten.
+    // the events so far are forgotten. Callers wrap it in
+    // ASSERT_NO_FATAL_FAILURE, so a failed sign-on ends the test there.
     void SignOn()
     {
         const int connection = server.ConnectionCount();
@@ -153,7 +154,7 @@ TEST_F(FaultOnLoopback, ANewSignOnAfterAConnectionEndedInsideAFrameStartsClean)
     for (const std::size_t cut : {std::size_t{3}, std::size_t{12}}) {
         SCOPED_TRACE(cut == 3 ? "ended inside the header" : "ended inside the payload");
         server.AddAccount({"Test Alice", "password", {"g:Buddies\nb:testbob\ndone:\n"}});
-        SignOn();
+        ASSERT_NO_FATAL_FAILURE(SignOn());
         // An unfinished configuration, part of a frame, then the close.
         server.SendLine("CONFIG2:g:Stale\nb:stale\n");
         server.SendRaw(broken.substr(0, cut));
@@ -184,7 +185,7 @@ TEST_F(FaultOnLoopback, ANewSignOnAfterAConnectionEndedInsideAFrameStartsClean)
 
 TEST_F(FaultOnLoopback, EveryChannelValueGetsItsOwnAnswerAndNothingElse)
 {
-    SignOn();
+    ASSERT_NO_FATAL_FAILURE(SignOn());
     // The sign-on line answering a second sign-on frame is not the server's
     // business once signed on; the marker tells the test that everything
     // the control sent before it has arrived.
@@ -225,7 +226,7 @@ TEST_F(FaultOnLoopback, EveryChannelValueGetsItsOwnAnswerAndNothingElse)
 
 TEST_F(FaultOnLoopback, GarbageBytesLeaveTheControlConnectedAndReading)
 {
-    SignOn();
+    ASSERT_NO_FATAL_FAILURE(SignOn());
     server.LineHook = [](int, const std::string& line) { return line.starts_with("toc2_login"); };
     // Each round is a run of pieces: stray bytes, which put everything after
     // them out of step, or frames on any channel with random payloads.
@@ -265,7 +266,7 @@ TEST_F(FaultOnLoopback, GarbageBytesLeaveTheControlConnectedAndReading)
 
 TEST_F(FaultOnLoopback, ALongestFrameInOneByteWritesIsDeliveredWholeAndOnce)
 {
-    SignOn();
+    ASSERT_NO_FATAL_FAILURE(SignOn());
     std::string payload = ImFromBob("");
     const std::string text(65535 - payload.size(), 'x');
     payload += text;
@@ -315,7 +316,7 @@ TEST_F(FaultOnLoopback, SigningOffAndOnFromAnEventStillDeliversTheRestOfTheArriv
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.What);
-        SignOn();
+        ASSERT_NO_FATAL_FAILURE(SignOn());
         const int old = server.ConnectionCount() - 1;
         // Four whole frames and the start of a fifth, in one write.
         std::string arrival;

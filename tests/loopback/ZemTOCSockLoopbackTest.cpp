@@ -21,6 +21,7 @@
 using testing_support::Printable;
 using testing_support::RecordingEvents;
 using testing_support::TocTestServer;
+using toc::ZemTOCSock;
 
 namespace {
 
@@ -64,7 +65,8 @@ protected:
             timeoutMs);
     }
     // A whole sign-on, ending once the server has the client's toc_init_done;
-    // the events so far are forgotten.
+    // the events so far are forgotten. Callers wrap it in
+    // ASSERT_NO_FATAL_FAILURE, so a failed sign-on ends the test there.
     void SignOn()
     {
         Login();
@@ -148,7 +150,7 @@ TEST_F(ControlOnLoopback, AClosedPortGivesAWinsockErrorAboutTheConnection)
 
 TEST_F(ControlOnLoopback, TheServerClosingAfterSignOnIsALostConnection)
 {
-    SignOn();
+    ASSERT_NO_FATAL_FAILURE(SignOn());
     server.CloseConnection();
     ASSERT_TRUE(WaitForEvent("WinsockError("));
     WaitForClientClosed();
@@ -157,20 +159,21 @@ TEST_F(ControlOnLoopback, TheServerClosingAfterSignOnIsALostConnection)
 
 TEST_F(ControlOnLoopback, TheServerResettingAfterSignOnIsALostConnection)
 {
-    SignOn();
+    ASSERT_NO_FATAL_FAILURE(SignOn());
     server.ResetConnection();
     ASSERT_TRUE(WaitForEvent("WinsockError("));
     WaitForClientClosed();
     EXPECT_EQ(Events.Lines.size(), 1u) << Events.Lines.back();
 }
 
-TEST_F(ControlOnLoopback, TheServerClosingBeforeSignOnCompletesRaisesNothingMore)
+TEST_F(ControlOnLoopback, TheServerClosingDuringSignOnIsALostConnectionUnlessItSaidWhy)
 {
     // What the server says after toc2_login and before it hangs up.
+    const std::string lost = R"(WinsockError("Connection closed by the server"))";
     const std::pair<Lines, Lines> cases[] = {
-        {{}, {}},
+        {{}, {lost}},
         {{"SIGN_ON:TOC2.0", "NICK:Test Alice", "CONFIG2:g:Buddies\nb:testbob\n"},
-         {R"(ScreennameFormat("Test Alice"))"}},
+         {R"(ScreennameFormat("Test Alice"))", lost}},
         {{"ERROR:983"}, {R"(Error(983, "You are attempting to sign on again too soon"))"}},
     };
     for (const auto& [said, events] : cases) {
@@ -192,7 +195,7 @@ TEST_F(ControlOnLoopback, TheServerClosingBeforeSignOnCompletesRaisesNothingMore
 
 TEST_F(ControlOnLoopback, DataSentJustBeforeTheCloseIsStillDelivered)
 {
-    SignOn();
+    ASSERT_NO_FATAL_FAILURE(SignOn());
     server.SendLine("IM_IN_ENC2:Test Bob:F:F:T: U :F:L:en:<b>Hello</b>: bye");
     server.CloseConnection();
     ASSERT_TRUE(WaitForEvent("WinsockError("));
@@ -207,7 +210,7 @@ TEST_F(ControlOnLoopback, DataArrivingWhileAHandlerRunsANestedLoopIsDeliveredAft
     // meanwhile, and a close right after them, must neither wait for another
     // arrival nor overtake each other.
     for (const bool thenClose : {false, true}) {
-        SignOn();
+        ASSERT_NO_FATAL_FAILURE(SignOn());
         bool nested = false;
         Events.AfterEvent = [&](const std::string& line) {
             if (nested || !line.starts_with("InstantMessage"))
@@ -231,7 +234,7 @@ TEST_F(ControlOnLoopback, DataArrivingWhileAHandlerRunsANestedLoopIsDeliveredAft
 
 TEST_F(ControlOnLoopback, FramesCutAnywhereOnTheWireArriveWhole)
 {
-    SignOn();
+    ASSERT_NO_FATAL_FAILURE(SignOn());
     const std::string longText(8000, 'x');
     std::string bytes;
     unsigned sequence = 100;
@@ -249,9 +252,28 @@ TEST_F(ControlOnLoopback, FramesCutAnywhereOnTheWireArriveWhole)
                                    R"(Warned("10", ""))"}));
 }
 
+// The server takes a frame payload of 2048 bytes and hangs up over a longer
+// one; the control sends the first and refuses the second itself.
+TEST_F(ControlOnLoopback, ALineAtTheServersLimitIsTakenALongerOneNeverSent)
+{
+    ASSERT_NO_FATAL_FAILURE(SignOn());
+    // toc_send_im "testalice" "<text>" and the NUL: 27 bytes around the text.
+    const std::string fits = std::string(1000, '(') + std::string(2048 - 27 - 2000, 'x');
+    ASSERT_EQ(ZemTOCSock::SendIMPayloadSize("Test Alice", fits, false), 2048u);
+    EXPECT_THROW(Control->SendIM("Test Alice", fits + "y", false), toc::CommandTooLong);
+    Control->SendIM("Test Alice", fits, false);
+    ASSERT_TRUE(WaitForEvent("InstantMessage("));
+    EXPECT_EQ(Events.Lines, Lines{"InstantMessage(\"Test Alice\", \"" + std::string(1000, '(') +
+                                  std::string(2048 - 27 - 2000, 'x') + "\", false, \" U \")"});
+    EXPECT_TRUE(server.IsOpen());
+    EXPECT_EQ(Sock->State(), platform::TcpSocket::StateConnected);
+    ASSERT_FALSE(server.Received().empty());
+    EXPECT_EQ(server.Received().back().Payload.size(), 2048u);
+}
+
 TEST_F(ControlOnLoopback, CommandsAreAnsweredByTheServer)
 {
-    SignOn();
+    ASSERT_NO_FATAL_FAILURE(SignOn());
     struct Case {
         const char* What;
         std::function<void()> Act;
@@ -285,6 +307,7 @@ TEST_F(ControlOnLoopback, CommandsAreAnsweredByTheServer)
                                  [](const std::string& l) { return l.starts_with("Error(913"); }) ==
                    (c.Expected.empty() || !c.Expected.back().starts_with("Error(913") ? 1 : 2);
         })) << c.What;
+        ASSERT_FALSE(Events.Lines.empty()) << c.What;
         Events.Lines.pop_back();
         EXPECT_EQ(Events.Lines, c.Expected) << c.What;
     }

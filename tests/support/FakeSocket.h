@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,6 +23,8 @@ public:
     std::vector<std::string> Sent;          // each SendData, in order
     std::vector<ConnectCall> Connects;      // each Connect, in order
     int CloseCalls = 0;
+    // The next GetData throws std::bad_alloc and hands over nothing.
+    bool FailNextGetData = false;
 
     void SetListener(platform::SocketListener* listener) override { listener_ = listener; }
     void Close() override
@@ -38,6 +41,10 @@ public:
     void SendData(const std::string& data) override { Sent.push_back(data); }
     void GetData(std::string& data) override
     {
+        if (FailNextGetData) {
+            FailNextGetData = false;
+            throw std::bad_alloc();
+        }
         data = std::move(incoming_);
         incoming_.clear();
     }

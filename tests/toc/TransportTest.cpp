@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -95,14 +97,31 @@ TEST_F(Transport, FramesTextWithSequenceLengthAndClosingNul)
 
 TEST_F(Transport, SequenceWrapsAfter65535)
 {
+    // Frames with payloads: a header written wrong around the wrap would
+    // also show in the frames after it, not only in a number read as 0.
     Sock->SetConnected();
     ZemTOCSockTestPeer::SetSequence(*Control, 65535);
-    Control->SendPacket(5, "");
+    Control->SendPacket(2, "toc_one");
+    Control->SendPacket(2, "toc_two");
+    Control->SendPacket(1, "three");
     Control->SendPacket(5, "");
     const auto frames = ParseFrames(Sock->TakeSent());
-    ASSERT_EQ(frames.size(), 2u);
-    EXPECT_EQ(frames[0].Sequence, 65535u);
-    EXPECT_EQ(frames[1].Sequence, 0u);
+    ASSERT_EQ(frames.size(), 4u);
+    const struct {
+        unsigned Channel;
+        unsigned Sequence;
+        std::string Payload;
+    } expected[] = {
+        {2, 65535, std::string("toc_one\0", 8)},
+        {2, 0, std::string("toc_two\0", 8)},
+        {1, 1, "three"},
+        {5, 2, ""},
+    };
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        EXPECT_EQ(frames[i].Channel, expected[i].Channel) << i;
+        EXPECT_EQ(frames[i].Sequence, expected[i].Sequence) << i;
+        EXPECT_EQ(frames[i].Payload, expected[i].Payload) << i;
+    }
 }
 
 TEST_F(Transport, FramesThatCannotBeSentUseNoSequenceNumber)
@@ -204,6 +223,10 @@ std::vector<CutCase> CutCases()
         {"two frames in one arrival", {a + b}, {a, b}, ""},
         {"header broken after three bytes", {b.substr(0, 3), b.substr(3)}, {b}, ""},
         {"payload broken", {b.substr(0, 8), b.substr(8)}, {b}, ""},
+        // Servers often write a header first and its payload after it.
+        {"header alone, then its payload", {b.substr(0, 6), b.substr(6)}, {b}, ""},
+        {"a frame and the next header, then its payload", {a + b.substr(0, 6), b.substr(6)}, {a, b}, ""},
+        {"header alone, then its payload and a frame", {b.substr(0, 6), b.substr(6) + a}, {b, a}, ""},
         {"frame and a half", {a + b.substr(0, 9)}, {a}, b.substr(0, 9)},
         {"five bytes only", {a.substr(0, 5)}, {}, a.substr(0, 5)},
         {"empty payload", {empty + a}, {empty, a}, ""},
@@ -232,6 +255,56 @@ TEST_P(ReceiveSide, CutsFramesByTheirLengthField)
         EXPECT_EQ(fresh.Events.Lines, expected) << c.Name;
         EXPECT_EQ(ZemTOCSockTestPeer::ReceiveBuffer(*fresh.Control), c.Left) << c.Name;
     }
+}
+
+// A host's handler that throws (a command refused from inside an event, an
+// allocation that fails) ends the handling of its own frame only: the frame
+// waiting behind it in the same arrival and later arrivals are still read.
+TEST_P(ReceiveSide, AHandlerThatThrowsEndsOnlyItsOwnFrame)
+{
+    const bool oneByteAtATime = GetParam();
+    const auto arrive = [&](ControlFixture& f, const std::string& bytes) {
+        if (oneByteAtATime)
+            f.Sock->ArriveInPieces(bytes, 1);
+        else
+            f.Sock->Arrive(bytes);
+    };
+    const std::pair<const char*, std::function<void(toc::ZemTOCSock&)>> failures[] = {
+        {"a command refused inside the event", [](toc::ZemTOCSock& c) { c.SetIdleTime(40000000); }},
+        {"an allocation that fails", [](toc::ZemTOCSock&) { throw std::bad_alloc(); }},
+        {"anything at all", [](toc::ZemTOCSock&) { throw 42; }},
+    };
+    for (const auto& [what, fail] : failures) {
+        SCOPED_TRACE(what);
+        ControlFixture f;
+        f.SignOn();
+        f.Events.AfterEvent = [&f, &fail = fail](const std::string& line) {
+            if (line.starts_with("InstantMessage(\"Thrower\""))
+                fail(*f.Control);
+        };
+        arrive(f, ServerLine("IM_IN_ENC2:Thrower:F:F:T: O :F:L:en:first") + ServerLine("CLIENT_EVENT2:Waiting:2"));
+        arrive(f, ServerLine("IM_IN_ENC2:Later:F:F:T: O :F:L:en:third"));
+        EXPECT_EQ(f.Events.Lines, (std::vector<std::string>{
+                                      R"(InstantMessage("Thrower", "first", false, " O "))",
+                                      R"(TypingStatus("Waiting", 2))",
+                                      R"(InstantMessage("Later", "third", false, " O "))",
+                                  }));
+        f.Control->SendIM("Later", "still here", false);
+        EXPECT_EQ(f.SentLines(), std::vector<std::string>{R"(toc_send_im "later" "still here")"});
+    }
+}
+
+// Should the receive side itself fail (no memory to take an arrival), the
+// error reaches the socket's owner, and the next arrival is read as usual,
+// with the bytes the socket still held.
+TEST_F(Transport, AnArrivalThatFailsLeavesTheControlListening)
+{
+    SignOn();
+    Sock->FailNextGetData = true;
+    EXPECT_THROW(Sock->Arrive(ServerLine("CLIENT_EVENT2:Kept:1")), std::bad_alloc);
+    EXPECT_TRUE(Events.Lines.empty());
+    Sock->Arrive(ServerLine("CLIENT_EVENT2:Heard:2"));
+    EXPECT_EQ(Events.Lines, (std::vector<std::string>{R"(TypingStatus("Kept", 1))", R"(TypingStatus("Heard", 2))"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(WholeAndByteByByte, ReceiveSide, ::testing::Values(false, true),
@@ -265,22 +338,71 @@ TEST_F(Transport, PeerCloseAfterSignOnIsALostConnection)
     EXPECT_EQ(Sock->CloseCalls, closesBefore + 1);
 }
 
-TEST_F(Transport, PeerCloseBeforeSignOnCompletedIsSilent)
+// A server that refuses a sign-on says why with ERROR and closes: that close
+// stays silent so the reason stays in view. A close during sign-on without
+// an ERROR on that connection (a crashed server, another service on the
+// port) is a lost connection like one after sign-on.
+TEST(PeerClose, DuringSignOnIsALostConnectionUnlessTheServerSaidWhy)
 {
-    Connect();
-    Sock->Arrive(Frame(1, 0, std::string("\0\0\0\1", 4)));
-    Sock->Arrive(ServerLine("ERROR:980"));
-    Events.Lines.clear();
-    Sock->PeerClose();
-    EXPECT_TRUE(Events.Lines.empty());
-
-    // Nor after a sign-on that the host ended itself and started again.
-    SignOn();
-    Control->Login("Test Alice", "password", "h", 5190);
-    Sock->CompleteConnect();
-    Events.Lines.clear();
-    Sock->PeerClose();
-    EXPECT_TRUE(Events.Lines.empty());
+    const std::string signOnFrame = Frame(1, 0, std::string("\0\0\0\1", 4));
+    const std::string lost = R"(WinsockError("Connection closed by the server"))";
+    const struct {
+        const char* What;
+        std::function<void(ControlFixture&)> Before;
+        std::vector<std::string> Events;
+    } cases[] = {
+        {"as soon as connected", [](ControlFixture&) {}, {lost}},
+        {"after the sign-on frame", [&](ControlFixture& f) { f.Sock->Arrive(signOnFrame); }, {lost}},
+        {"inside an unfinished configuration",
+         [&](ControlFixture& f) {
+             f.Sock->Arrive(signOnFrame + ServerLine("SIGN_ON:TOC2.0") + ServerLine("CONFIG2:g:Buddies\n"));
+         },
+         {lost}},
+        {"after ERROR:980",
+         [&](ControlFixture& f) { f.Sock->Arrive(signOnFrame + ServerLine("ERROR:980")); },
+         {R"(Error(980, "Invalid account or password"))"}},
+        {"after ERROR:983",
+         [&](ControlFixture& f) { f.Sock->Arrive(signOnFrame + ServerLine("ERROR:983")); },
+         {R"(Error(983, "You are attempting to sign on again too soon"))"}},
+        {"after an ERROR too malformed to show",
+         [&](ControlFixture& f) { f.Sock->Arrive(signOnFrame + ServerLine("ERROR:98x")); },
+         {lost}},
+        {"after an ERROR on the connection before",
+         [&](ControlFixture& f) {
+             f.Sock->Arrive(signOnFrame + ServerLine("ERROR:983"));
+             f.Control->Login("Test Alice", "password", "toc.example.net", 5190);
+             f.Sock->CompleteConnect();
+             f.Sock->Arrive(signOnFrame);
+         },
+         {R"(Error(983, "You are attempting to sign on again too soon"))", lost}},
+        {"after an ERROR, then LogOff and a new sign-on",
+         [&](ControlFixture& f) {
+             f.Sock->Arrive(ServerLine("ERROR:983"));
+             f.Control->LogOff();
+             f.Control->Login("Test Alice", "password", "toc.example.net", 5190);
+             f.Sock->CompleteConnect();
+         },
+         {R"(Error(983, "You are attempting to sign on again too soon"))", R"(LoggedOut("testalice"))", lost}},
+        {"after a sign-on the host ended itself, then an ERROR on the new connection",
+         [&](ControlFixture& f) {
+             f.SignOn();
+             f.Control->Login("Test Alice", "password", "toc.example.net", 5190);
+             f.Sock->CompleteConnect();
+             f.Sock->Arrive(signOnFrame + ServerLine("ERROR:983"));
+         },
+         {R"(Error(983, "You are attempting to sign on again too soon"))"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        ControlFixture f;
+        f.Connect();
+        c.Before(f);
+        const int closesBefore = f.Sock->CloseCalls;
+        f.Sock->PeerClose();
+        EXPECT_EQ(f.Events.Lines, c.Events);
+        // A reported close also closes the socket; a silent one leaves it be.
+        EXPECT_EQ(f.Sock->CloseCalls, closesBefore + (c.Events.back() == lost ? 1 : 0));
+    }
 }
 
 TEST_F(Transport, FramesOfAnArrivalAreStillDeliveredAfterLogOffFromAnEvent)

@@ -54,6 +54,10 @@ constexpr std::uint32_t kProgramIconHandle = 1;
 const QColor kBackground(0, 192, 192);
 const QColor kBlue(0, 0, 255);
 const QColor kDarkBlue(0, 0, 192);
+const QColor kWarningRed(192, 0, 0);
+// The shortest screen name a sender can have: a reply that does not fit
+// beside it fits no sender at all.
+constexpr std::string_view kShortestSender = "a";
 
 QString FromBytes(std::string_view bytes)
 {
@@ -63,6 +67,12 @@ QString FromBytes(std::string_view bytes)
 std::string ToBytes(const QString& text)
 {
     return text.toStdString();
+}
+
+// "1 byte", "2 bytes": how far a text is over the server's limit.
+QString ByteCount(std::size_t bytes)
+{
+    return bytes == 1 ? QStringLiteral("1 byte") : QStringLiteral("%1 bytes").arg(bytes);
 }
 
 // Trimming removes blanks, and only blanks, at both ends.
@@ -296,6 +306,11 @@ void frmEchowell::CreateControls()
     txtAuto->setToolTip(QStringLiteral("Auto response text."));
     txtAuto->setTabChangesFocus(true);
     LimitLength(txtAuto, kReplyLimit);
+    // Beside the reply box, in the gap before the right column: shown while
+    // the reply could not go out to anybody.
+    lblReplyHint = makeLabel(Twips(2190, 2640, 435, 855), QStringLiteral("Too long"), SansFont(8.25, true, false),
+                             kWarningRed);
+    lblReplyHint->hide();
     cmdAway = makeButton(Twips(120, 3600, 1095, 375), QStringLiteral("Away On?"));
     cmdCredits = makeButton(Twips(1320, 3600, 855, 375), QStringLiteral("Credits"));
 
@@ -349,6 +364,7 @@ void frmEchowell::CreateControls()
     connect(cmdSignOff, &QPushButton::clicked, this, &frmEchowell::cmdSignOff_Click);
     connect(cmdCredits, &QPushButton::clicked, this, &frmEchowell::cmdCredits_Click);
     connect(cmdAway, &QPushButton::clicked, this, &frmEchowell::cmdAway_Click);
+    connect(txtAuto, &QPlainTextEdit::textChanged, this, &frmEchowell::txtAuto_Change);
     connect(tmrRate, &QTimer::timeout, this, &frmEchowell::tmrRate_Timer);
     connect(mnuShow, &QAction::triggered, this, &frmEchowell::mnuShow_Click);
     connect(mnuExit, &QAction::triggered, this, &frmEchowell::mnuExit_Click);
@@ -477,8 +493,34 @@ void frmEchowell::InstantMessage(std::string& strUserName, std::string& strMessa
 
     if (tmrRate->isActive())
         return;
-    ZemTOCSock->SendIM(strUserName, ToBytes(txtAuto->toPlainText()), false);
+    try {
+        ZemTOCSock->SendIM(strUserName, ToBytes(txtAuto->toPlainText()), false);
+    } catch (const toc::CommandTooLong& tooLong) {
+        // The server would have dropped the connection over it. Nothing went
+        // out, so no quiet period: the next message is tried again.
+        replyRefusal_ = QStringLiteral("Reply to %1 not sent: it is %2 too long for the server.")
+                            .arg(FromBytes(strUserName), ByteCount(tooLong.Excess()));
+        lblErrors->setText(replyRefusal_);
+        return;
+    }
+    // A reply that goes out again ends the refusal the status line showed.
+    if (blnSignedOn && !replyRefusal_.isEmpty() && lblErrors->text() == replyRefusal_)
+        lblErrors->setText(QStringLiteral("Online."));
+    replyRefusal_.clear();
     tmrRate->start();
+}
+
+void frmEchowell::txtAuto_Change()
+{
+    const std::size_t payload =
+        toc::ZemTOCSock::SendIMPayloadSize(kShortestSender, ToBytes(txtAuto->toPlainText()), false);
+    const bool tooLong = payload > toc::kMaxCommandPayload;
+    if (tooLong) {
+        lblReplyHint->setToolTip(
+            QStringLiteral("This response message is %1 too long for the server: no reply can be sent.")
+                .arg(ByteCount(payload - toc::kMaxCommandPayload)));
+    }
+    lblReplyHint->setVisible(tooLong);
 }
 
 void frmEchowell::tmrRate_Timer()
@@ -495,7 +537,14 @@ void frmEchowell::cmdAway_Click()
     if (cmdAway->text() == QStringLiteral("Away On?")) {
         const std::string answer = dialogs_.InputBox("Enter in an away message.", "Away Message",
                                                      "I am currently away from my computer right now.");
-        ZemTOCSock->SetAwayMessage("<font color=red><b>" + answer);
+        try {
+            ZemTOCSock->SetAwayMessage("<font color=red><b>" + answer);
+        } catch (const toc::CommandTooLong& tooLong) {
+            // Not sent, so the server's away state, and the button's, stay.
+            lblErrors->setText(QStringLiteral("Away message not sent: it is %1 too long for the server.")
+                                   .arg(ByteCount(tooLong.Excess())));
+            return;
+        }
         cmdAway->setText(QStringLiteral("Away Off?"));
     } else {
         ZemTOCSock->SetAwayMessage(std::string());

@@ -63,6 +63,9 @@ public:
     QPushButton* cmdSignOff = nullptr;
     QLabel* lblErrors = nullptr;
     QPlainTextEdit* txtAuto = nullptr;
+    // Shown beside txtAuto while its text is too long for the server to take
+    // as a reply to anybody.
+    QLabel* lblReplyHint = nullptr;
     QPushButton* cmdAway = nullptr;
     QPushButton* cmdCredits = nullptr;
     QComboBox* cmbServers = nullptr;
@@ -116,6 +119,7 @@ private:
     void cmdSignOn_Click();
     void cmdCredits_Click();
     void cmdAway_Click();
+    void txtAuto_Change();
     void Form_Resize();
     void Form_Unload();
     void NotifyArea_Callback(std::uint32_t callbackMessage, std::uint32_t mouseMessage) override;
@@ -131,6 +135,9 @@ private:
     // Characters in the log, counted as the log's entries hold them (each
     // line break two), so the cap needs no look at the whole log.
     qsizetype logCharacters_ = 0;
+    // The status text of the last reply refused as too long, while no reply
+    // has gone out since.
+    QString replyRefusal_;
 };
 
 } // namespace echowell

@@ -1,0 +1,156 @@
+// Nothing the window sends may break the server's 2048-byte limit on a
+// command's frame: a server drops the connection over a longer one. A reply
+// or away message that does not fit is not sent, and the user is told why.
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QString>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "FakeDialogs.h"
+#include "FakeNotifyArea.h"
+#include "LoopbackSignOn.h"
+#include "TocTestServer.h"
+#include "WindowFixture.h"
+#include "platform/qt/QtTcpSocket.h"
+
+using testing_support::TocTestServer;
+using testing_support::WindowFixture;
+
+namespace {
+
+class LineLimitTest : public ::testing::Test, protected WindowFixture {
+protected:
+    void SetUp() override { SignOn(); }
+    bool HintShown() const { return !Window->lblReplyHint->isHidden(); }
+};
+
+TEST_F(LineLimitTest, AReplyThatDoesNotFitIsNotSentAndTheStatusLineSaysByHowMuch)
+{
+    // Each "(" goes out as two bytes: toc_send_im "bob" "<4000 bytes>" and
+    // the NUL make 4021 bytes, 1973 over the limit.
+    Window->txtAuto->setPlainText(QString(2000, u'('));
+    IM("Bob", "hello");
+    EXPECT_TRUE(SentLines().empty());
+    EXPECT_EQ(Window->lblErrors->text(),
+              QStringLiteral("Reply to Bob not sent: it is 1973 bytes too long for the server."));
+    EXPECT_FALSE(Window->tmrRate->isActive()) << "no quiet period for a reply that went nowhere";
+    EXPECT_EQ(Log(), QStringLiteral("Bob: hello\n"));
+    EXPECT_TRUE(Window->blnSignedOn);
+
+    // Once the user shortens it, the next message is answered and the status
+    // line is back to the connection's state.
+    Window->txtAuto->setPlainText(QStringLiteral("Back soon (really)"));
+    IM("Bob", "still there?");
+    EXPECT_EQ(SentLines(), std::vector<std::string>{R"~(toc_send_im "bob" "Back soon \(really\)")~"});
+    EXPECT_TRUE(Window->tmrRate->isActive());
+    EXPECT_EQ(Window->lblErrors->text(), QStringLiteral("Online."));
+}
+
+TEST_F(LineLimitTest, WhetherAReplyFitsDependsOnTheSender)
+{
+    // 2029 bytes once escaped: at the limit beside a one-character name,
+    // over it beside a longer one.
+    const QString reply = QString(1014, u'$') + QStringLiteral("a");
+    Window->txtAuto->setPlainText(reply);
+    EXPECT_FALSE(HintShown()) << "some sender could still get it";
+
+    IM("Some Body", "hi");
+    EXPECT_TRUE(SentLines().empty());
+    EXPECT_EQ(Window->lblErrors->text(),
+              QStringLiteral("Reply to Some Body not sent: it is 7 bytes too long for the server."));
+
+    IM("X", "hi");
+    const auto lines = SentLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].size() + 1, 2048u);
+}
+
+TEST_F(LineLimitTest, TheHintShowsWhileTheReplyCannotFitAnySender)
+{
+    const struct {
+        const char* What;
+        QString Text;
+        bool Shown;
+        QString ToolTip;
+    } cases[] = {
+        {"the default text", QStringLiteral("Text to auto respond with."), false, {}},
+        {"2000 plain characters", QString(2000, u'a'), false, {}},
+        {"escaped, at the limit", QString(1014, u'(') + QStringLiteral("a"), false, {}},
+        {"escaped, one byte over", QString(1014, u'(') + QStringLiteral("ab"), true,
+         QStringLiteral("This response message is 1 byte too long for the server: no reply can be sent.")},
+        {"2000 escaped characters", QString(2000, u'\\'), true,
+         QStringLiteral("This response message is 1971 bytes too long for the server: no reply can be sent.")},
+        // 680 CJK characters are 2040 bytes of UTF-8; 1000 emoji 4000.
+        {"three-byte characters", QString(680, QChar(0x4E2D)), true,
+         QStringLiteral("This response message is 11 bytes too long for the server: no reply can be sent.")},
+        {"four-byte characters", QString::fromUtf8("\xF0\x9F\x98\x80").repeated(1000), true,
+         QStringLiteral("This response message is 1971 bytes too long for the server: no reply can be sent.")},
+        {"back to short", QStringLiteral("ok"), false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        Window->txtAuto->setPlainText(c.Text);
+        EXPECT_EQ(HintShown(), c.Shown);
+        if (c.Shown) {
+            EXPECT_EQ(Window->lblReplyHint->toolTip(), c.ToolTip);
+        }
+    }
+    // The hint is only a warning: nothing else changes.
+    EXPECT_EQ(Window->lblErrors->text(), QStringLiteral("Online."));
+    EXPECT_TRUE(SentLines().empty());
+}
+
+TEST_F(LineLimitTest, AnAwayMessageThatDoesNotFitIsNotSentAndAwayStaysOff)
+{
+    // "<font color=red><b>" and 2100 characters: 2119 in quotes after
+    // toc_set_away, 2135 bytes with the NUL.
+    Dialogs.Answers.push_back(std::string(2100, 'z'));
+    Window->cmdAway->click();
+    EXPECT_TRUE(SentLines().empty());
+    EXPECT_EQ(Window->cmdAway->text(), QStringLiteral("Away On?"));
+    EXPECT_EQ(Window->lblErrors->text(),
+              QStringLiteral("Away message not sent: it is 87 bytes too long for the server."));
+
+    Dialogs.Answers.push_back("Gone fishing");
+    Window->cmdAway->click();
+    EXPECT_EQ(SentLines(), std::vector<std::string>{R"(toc_set_away "<font color=red><b>Gone fishing")"});
+    EXPECT_EQ(Window->cmdAway->text(), QStringLiteral("Away Off?"));
+}
+
+// Against the test server, which drops a client over the limit as real
+// servers do: the refused reply leaves the session up.
+TEST(LineLimitOnLoopback, ARefusedReplyKeepsTheSessionUp)
+{
+    TocTestServer server;
+    ASSERT_TRUE(server.Listen());
+    server.AddAccount({"Test Alice", "password", {}});
+    testing_support::FakeNotifyArea shell;
+    testing_support::FakeDialogs dialogs;
+    echowell::frmEchowell window(std::make_unique<platform::QtTcpSocket>(), shell, dialogs);
+    window.txtAuto->setPlainText(QString(2000, u'('));
+    testing_support::SignOnToLoopback(window, server.Port());
+    ASSERT_TRUE(TocTestServer::WaitFor([&] { return window.lblErrors->text() == QStringLiteral("Online."); }));
+    ASSERT_FALSE(server.WaitForLine("toc_init_done").empty());
+
+    server.SendLine("IM_IN_ENC2:Test Bob:F:F:T: U :F:L:en:hello");
+    EXPECT_TRUE(TocTestServer::WaitFor([&] {
+        return window.lblErrors->text() == QStringLiteral("Reply to Test Bob not sent: it is 1977 bytes too long for the server.");
+    })) << window.lblErrors->text().toStdString();
+
+    window.txtAuto->setPlainText(QStringLiteral("Back soon"));
+    server.SendLine("IM_IN_ENC2:Test Bob:F:F:T: U :F:L:en:hello again");
+    EXPECT_FALSE(server.WaitForLine("toc_send_im").empty());
+    EXPECT_TRUE(server.IsOpen());
+    EXPECT_TRUE(window.blnSignedOn);
+    EXPECT_TRUE(dialogs.Boxes.empty());
+    EXPECT_EQ(server.ReceivedLines().back(), R"(toc_send_im "testbob" "Back soon")");
+}
+
+} // namespace

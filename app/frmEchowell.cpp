@@ -29,6 +29,7 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 #include "CharacterReferences.h"
 #include "ServerList.h"
@@ -348,6 +349,20 @@ void frmEchowell::CreateControls()
     mnuShow = mnuPopup->addAction(QStringLiteral("&Show"));
     mnuExit = mnuPopup->addAction(QStringLiteral("&Exit"));
 
+    // For screen readers each field is named by the caption above it, which
+    // is also its buddy; buttons and labels are named by their own text.
+    const std::pair<QLabel*, QWidget*> captions[] = {
+        {lblMisc[0], txtSN},      {lblMisc[2], txtPW},   {lblMisc[5], txtAuto},
+        {lblMisc[1], cmbServers}, {lblMisc[3], txtPort}, {lblMisc[4], txtIncomingIMs},
+    };
+    for (const auto& [caption, field] : captions) {
+        caption->setBuddy(field);
+        field->setAccessibleName(caption->text());
+    }
+    lblErrors->setAccessibleDescription(QStringLiteral("Connection status"));
+    lblTyping->setAccessibleDescription(QStringLiteral("Who is typing"));
+    ZemTOCSockSite->setAccessibleName(QStringLiteral("TOC2 connection"));
+
     // Keyboard order; the labels hold their places in it but never take the focus.
     QWidget::setTabOrder(txtSN, txtPW);
     QWidget::setTabOrder(txtPW, cmdSignOn);
@@ -365,6 +380,9 @@ void frmEchowell::CreateControls()
     connect(cmdCredits, &QPushButton::clicked, this, &frmEchowell::cmdCredits_Click);
     connect(cmdAway, &QPushButton::clicked, this, &frmEchowell::cmdAway_Click);
     connect(txtAuto, &QPlainTextEdit::textChanged, this, &frmEchowell::txtAuto_Change);
+    // Enter in a sign-on field presses Sign on; a disabled button ignores it.
+    for (QLineEdit* field : {txtSN, txtPW, cmbServers->lineEdit(), txtPort})
+        connect(field, &QLineEdit::returnPressed, cmdSignOn, &QPushButton::click);
     connect(tmrRate, &QTimer::timeout, this, &frmEchowell::tmrRate_Timer);
     connect(mnuShow, &QAction::triggered, this, &frmEchowell::mnuShow_Click);
     connect(mnuExit, &QAction::triggered, this, &frmEchowell::mnuExit_Click);

@@ -15,6 +15,14 @@ namespace {
 class AutoReplyTest : public ::testing::Test, protected WindowFixture {
 protected:
     void SetUp() override { SignOn(); }
+
+    // A message handed straight to the window's event, as the control raises it.
+    void Deliver(std::string strUserName, std::string strMessage)
+    {
+        bool blnAutoResponse = false;
+        std::string strUserClass = " O ";
+        Window->InstantMessage(strUserName, strMessage, blnAutoResponse, strUserClass);
+    }
 };
 
 TEST_F(AutoReplyTest, EachMessageIsLoggedWithoutItsTags)
@@ -51,24 +59,17 @@ TEST_F(AutoReplyTest, TheLogShowsTheCharactersTheSenderEscaped)
 
 TEST_F(AutoReplyTest, TheLogsCharacterCountIsOfTheDecodedText)
 {
-    const auto deliver = [this](std::string sender, std::string text) {
-        std::string strUserName = std::move(sender);
-        std::string strMessage = std::move(text);
-        bool blnAutoResponse = false;
-        std::string strUserClass = " O ";
-        Window->InstantMessage(strUserName, strMessage, blnAutoResponse, strUserClass);
-    };
     std::string escaped;
     for (int i = 0; i < 25524; ++i)
         escaped += "&lt;";
-    deliver("A", std::string(40000, 'x'));  // 40005 characters
-    deliver("B", escaped);                  // 65534 decoded, far more as sent
-    deliver("C", "kept");                   // below the cap: appended
+    Deliver("A", std::string(40000, 'x'));  // 40005 characters
+    Deliver("B", escaped);                  // 65534 decoded, far more as sent
+    Deliver("C", "kept");                   // below the cap: appended
     EXPECT_TRUE(Log().startsWith(QStringLiteral("A: xxx")));
     EXPECT_TRUE(Log().contains(QStringLiteral("B: <<<")));
     EXPECT_TRUE(Log().endsWith(QStringLiteral("C: kept\n")));
 
-    deliver("D", "first after the cap");
+    Deliver("D", "first after the cap");
     EXPECT_EQ(Log(), QStringLiteral("D: first after the cap\n"));
 }
 
@@ -142,26 +143,19 @@ TEST_F(AutoReplyTest, AMessageClearsTheTypingNotice)
 TEST_F(AutoReplyTest, TheLogIsEmptiedBeforeAnEntryOnceItHolds65535Characters)
 {
     // Each entry counts its sender, ": ", the text and a two-character line break.
-    const auto deliver = [this](std::string sender, std::string text) {
-        std::string strUserName = std::move(sender);
-        std::string strMessage = std::move(text);
-        bool blnAutoResponse = false;
-        std::string strUserClass = " O ";
-        Window->InstantMessage(strUserName, strMessage, blnAutoResponse, strUserClass);
-    };
-    deliver("A", std::string(40000, 'x'));         // 40005 characters
-    deliver("B", std::string(25524, 'y'));         // 65534 in all
-    deliver("C", "kept");                          // below the cap: appended
+    Deliver("A", std::string(40000, 'x'));         // 40005 characters
+    Deliver("B", std::string(25524, 'y'));         // 65534 in all
+    Deliver("C", "kept");                          // below the cap: appended
     EXPECT_TRUE(Log().startsWith(QStringLiteral("A: xxx")));
     EXPECT_TRUE(Log().endsWith(QStringLiteral("C: kept\n")));
 
-    deliver("D", "first after the cap");
+    Deliver("D", "first after the cap");
     EXPECT_EQ(Log(), QStringLiteral("D: first after the cap\n"));
 
     // A line break counts two characters, inside a message as at its end:
     // 24 + (3 + 65500 + 6 + 2) is exactly the cap.
-    deliver("E", std::string(65500, 'z') + "\r\n\r\n\r\n");
-    deliver("F", "after line breaks");
+    Deliver("E", std::string(65500, 'z') + "\r\n\r\n\r\n");
+    Deliver("F", "after line breaks");
     EXPECT_EQ(Log(), QStringLiteral("F: after line breaks\n"));
 }
 

@@ -96,15 +96,10 @@ std::vector<Message> Burst()
 
 TEST(BurstTest, AHundredThousandMessagesAreAllLoggedInOrderAnsweredOnceAndLeaveNoGrowth)
 {
-    TocTestServer server;
-    ASSERT_TRUE(server.Listen());
-    server.AddAccount({"Test Alice", "password", {}});
-    testing_support::FakeNotifyArea shell;
-    testing_support::FakeDialogs dialogs;
-    echowell::frmEchowell window(std::make_unique<platform::QtTcpSocket>(), shell, dialogs);
-    testing_support::SignOnToLoopback(window, server.Port());
-    ASSERT_TRUE(TocTestServer::WaitFor([&] { return window.lblErrors->text() == QStringLiteral("Online."); }));
-    ASSERT_FALSE(server.WaitForLine("toc_init_done").empty());
+    testing_support::LoopbackWindow loopback;
+    auto& window = loopback.Window;
+    auto& server = loopback.Server;
+    ASSERT_TRUE(loopback.SignOn());
 
     const std::vector<Message> messages = Burst();
 

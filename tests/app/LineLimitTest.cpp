@@ -9,16 +9,12 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "FakeDialogs.h"
-#include "FakeNotifyArea.h"
 #include "LoopbackSignOn.h"
 #include "TocTestServer.h"
 #include "WindowFixture.h"
-#include "platform/qt/QtTcpSocket.h"
 
 using testing_support::TocTestServer;
 using testing_support::WindowFixture;
@@ -128,16 +124,11 @@ TEST_F(LineLimitTest, AnAwayMessageThatDoesNotFitIsNotSentAndAwayStaysOff)
 // servers do: the refused reply leaves the session up.
 TEST(LineLimitOnLoopback, ARefusedReplyKeepsTheSessionUp)
 {
-    TocTestServer server;
-    ASSERT_TRUE(server.Listen());
-    server.AddAccount({"Test Alice", "password", {}});
-    testing_support::FakeNotifyArea shell;
-    testing_support::FakeDialogs dialogs;
-    echowell::frmEchowell window(std::make_unique<platform::QtTcpSocket>(), shell, dialogs);
+    testing_support::LoopbackWindow loopback;
+    auto& window = loopback.Window;
+    auto& server = loopback.Server;
     window.txtAuto->setPlainText(QString(2000, u'('));
-    testing_support::SignOnToLoopback(window, server.Port());
-    ASSERT_TRUE(TocTestServer::WaitFor([&] { return window.lblErrors->text() == QStringLiteral("Online."); }));
-    ASSERT_FALSE(server.WaitForLine("toc_init_done").empty());
+    ASSERT_TRUE(loopback.SignOn());
 
     server.SendLine("IM_IN_ENC2:Test Bob:F:F:T: U :F:L:en:hello");
     EXPECT_TRUE(TocTestServer::WaitFor([&] {
@@ -149,7 +140,7 @@ TEST(LineLimitOnLoopback, ARefusedReplyKeepsTheSessionUp)
     EXPECT_FALSE(server.WaitForLine("toc_send_im").empty());
     EXPECT_TRUE(server.IsOpen());
     EXPECT_TRUE(window.blnSignedOn);
-    EXPECT_TRUE(dialogs.Boxes.empty());
+    EXPECT_TRUE(loopback.Dialogs.Boxes.empty());
     EXPECT_EQ(server.ReceivedLines().back(), R"(toc_send_im "testbob" "Back soon")");
 }
 

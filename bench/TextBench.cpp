@@ -61,13 +61,19 @@ void BM_MemcpyText(benchmark::State& state)
 }
 BENCHMARK(BM_MemcpyText)->Arg(1 << 20)->Arg(2000)->Unit(benchmark::kMicrosecond);
 
-// SendIM with a reply full of characters that must be escaped.
+// SendIM with a reply full of characters that must be escaped, as long as a
+// server takes: its line and NUL fill the 2048-byte payload.
 void BM_SendIM(benchmark::State& state)
 {
+    const std::string pattern = "(a) [b] {c} $d \"e\" \\f ";
     std::string message;
-    while (message.size() < 2000)
-        message += "(a) [b] {c} $d \"e\" \\f ";
-    message.resize(2000);
+    for (std::size_t i = 0;; ++i) {
+        message += pattern[i % pattern.size()];
+        if (toc::ZemTOCSock::SendIMPayloadSize("Test Alice", message, false) > toc::kMaxCommandPayload) {
+            message.pop_back();
+            break;
+        }
+    }
     auto sock = std::make_unique<bench::BenchSocket>();
     bench::BenchSocket* raw = sock.get();
     toc::ZemTOCSock control(std::move(sock));
@@ -95,6 +101,6 @@ void BM_MemcpySendIMLine(benchmark::State& state)
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
 }
-BENCHMARK(BM_MemcpySendIMLine)->Arg(2900)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MemcpySendIMLine)->Arg(2048)->Unit(benchmark::kMicrosecond);
 
 } // namespace

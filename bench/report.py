@@ -115,10 +115,10 @@ def main():
                 "RemoveHtml 1 MiB", ours, ratio, ">= 1000 x faster", ratio >= 1000)
 
     send = rate(runs, "BM_SendIM")
-    mc = rate(runs, "BM_MemcpySendIMLine/2900")
+    mc = rate(runs, "BM_MemcpySendIMLine/2048")
     if send and mc:
         ratio = send / mc
-        row("SendIM, 2000 escaped characters", send, "MB/s", "memcpy of the line", mc, ratio,
+        row("SendIM, longest escaped line a server takes", send, "MB/s", "memcpy of the line", mc, ratio,
             ">= 0.1 x memcpy", ratio >= 0.1)
 
     for extra in ("end_to_end", "latency", "startup"):

@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <string>
 
 #include "platform/qt/QtTcpSocket.h"
@@ -47,8 +46,8 @@ public:
             sock_.SendIM(from, reply_, true);
             lastReply_ = now;
             std::printf("answered %s\n", from.c_str());
-        } catch (const std::length_error&) {
-            std::printf("reply to %s not sent: too long for the server\n", from.c_str());
+        } catch (const toc::CommandTooLong& tooLong) {
+            std::printf("reply to %s not sent: %zu bytes too long for the server\n", from.c_str(), tooLong.Excess());
         }
         std::fflush(stdout);
     }

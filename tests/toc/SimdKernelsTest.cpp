@@ -90,7 +90,8 @@ TEST(SimdKernels, EveryEscapingFormMatchesTheScalarOne)
         }
         SCOPED_TRACE(kernel.Name);
         for (const auto& text : inputs)
-            ASSERT_EQ(Printable(Escaped(kernel.Run, text)), Printable(Escaped(simd::EscapeScalar, text))) << Printable(text);
+            ASSERT_EQ(Printable(Escaped(kernel.Run, text)), Printable(Escaped(simd::EscapeScalar, text)))
+                << Printable(text);
     }
 }
 

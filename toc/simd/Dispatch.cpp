@@ -4,12 +4,24 @@ namespace toc::simd {
 
 namespace {
 
-bool Always() { return true; }
+bool Always()
+{
+    return true;
+}
 
 #if TOC_SIMD_X86
-bool HasSse2() { return __builtin_cpu_supports("sse2"); }
-bool HasSsse3() { return __builtin_cpu_supports("ssse3") && __builtin_cpu_supports("popcnt"); }
-bool HasAvx2() { return HasSsse3() && __builtin_cpu_supports("avx2"); }
+bool HasSse2()
+{
+    return __builtin_cpu_supports("sse2");
+}
+bool HasSsse3()
+{
+    return __builtin_cpu_supports("ssse3") && __builtin_cpu_supports("popcnt");
+}
+bool HasAvx2()
+{
+    return HasSsse3() && __builtin_cpu_supports("avx2");
+}
 #endif
 
 constexpr Kernel<EscapeFunction> kEscapeKernels[] = {
@@ -40,8 +52,14 @@ Function Widest(std::span<const Kernel<Function>> kernels)
 
 } // namespace
 
-std::span<const Kernel<EscapeFunction>> EscapeKernels() { return kEscapeKernels; }
-std::span<const Kernel<StripFunction>> StripKernels() { return kStripKernels; }
+std::span<const Kernel<EscapeFunction>> EscapeKernels()
+{
+    return kEscapeKernels;
+}
+std::span<const Kernel<StripFunction>> StripKernels()
+{
+    return kStripKernels;
+}
 
 EscapeFunction Escape()
 {

@@ -24,8 +24,7 @@ __attribute__((target("avx2,popcnt"))) char* EscapeAvx2(const char* in, std::siz
         const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
         const __m256i low = _mm256_and_si256(bytes, digit);
         const __m256i high = _mm256_and_si256(_mm256_srli_epi16(bytes, 4), digit);
-        const __m256i hits =
-            _mm256_and_si256(_mm256_shuffle_epi8(byLow, low), _mm256_shuffle_epi8(byHigh, high));
+        const __m256i hits = _mm256_and_si256(_mm256_shuffle_epi8(byLow, low), _mm256_shuffle_epi8(byHigh, high));
         const unsigned mask =
             ~static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(hits, _mm256_setzero_si256())));
         if (mask == 0) {

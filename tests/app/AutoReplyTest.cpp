@@ -125,6 +125,14 @@ TEST_F(AutoReplyTest, TheQuietPeriodIsTheTimersTickAndNothingElse)
     EXPECT_FALSE(Window->tmrRate->isActive());
 }
 
+// Qt lets a coarse timer fire up to 5 % early, which would answer after
+// 9.5 seconds of wall time: the quiet period is kept by a precise timer.
+TEST_F(AutoReplyTest, TheQuietPeriodIsNeverShorterThanItsTenSeconds)
+{
+    EXPECT_EQ(Window->tmrRate->interval(), 10000);
+    EXPECT_EQ(Window->tmrRate->timerType(), Qt::PreciseTimer);
+}
+
 TEST_F(AutoReplyTest, AnyMessageIsAnsweredEvenAnAutoResponseAndEvenWithAnEmptyReply)
 {
     Window->txtAuto->setPlainText(QString());

@@ -10,18 +10,18 @@
 #include <string>
 #include <vector>
 
-#include "CommandSplit.h"
+#include "CommandLine.h"
 #include "FakeSocket.h"
 #include "Flap.h"
 #include "toc/Encoding.h"
 #include "toc/ZemTOCSock.h"
 
-using testing_support::CommandToken;
+using testing_support::Argument;
 
 namespace {
 
-CommandToken Q(std::string text) { return {std::move(text), true}; }
-CommandToken Bare(std::string text) { return {std::move(text), false}; }
+Argument Q(std::string text) { return {std::move(text), true}; }
+Argument Bare(std::string text) { return {std::move(text), false}; }
 
 } // namespace
 
@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string norm = toc::NormalizeName(a);
 
     std::string word;
-    std::vector<CommandToken> args;
+    std::vector<Argument> args;
     try {
         switch (in.ConsumeIntegralInRange(0, 23)) {
         case 0: control.JoinChat(a, small); word = "toc_chat_join"; args = {Q(std::to_string(small)), Q(std::string(toc::TrimBlanks(a)))}; break;
@@ -107,10 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     std::string line = frames[0].Payload;
     line.pop_back();
-    const auto tokens = testing_support::SplitCommandLine(line);
-    if (!tokens || tokens->empty() || (*tokens)[0] != Bare(word))
-        std::abort();
-    if (std::vector<CommandToken>(tokens->begin() + 1, tokens->end()) != args)
+    if (testing_support::SplitCommandLine(line) != testing_support::CommandLine{word, args})
         std::abort();
     return 0;
 }

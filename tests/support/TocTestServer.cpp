@@ -19,6 +19,7 @@
 #include <set>
 #include <string_view>
 
+#include "CommandLine.h"
 #include "Flap.h"
 
 namespace testing_support {
@@ -74,35 +75,6 @@ std::optional<std::string> Unroast(std::string_view roasted)
         plain += static_cast<char>((high * 16 + low) ^ static_cast<unsigned char>(kRoastKey[index % kRoastKey.size()]));
     }
     return plain;
-}
-
-// A command line cut into words: the command word, then each argument. A
-// quoted argument ends at the next unescaped quote, and inside it a
-// backslash is dropped and the character after it kept, as servers do.
-std::vector<std::string> SplitArguments(std::string_view line)
-{
-    std::vector<std::string> words;
-    std::size_t i = 0;
-    while (i < line.size()) {
-        if (line[i] == ' ') {
-            ++i;
-            continue;
-        }
-        std::string word;
-        if (line[i] == '"') {
-            for (++i; i < line.size() && line[i] != '"'; ++i) {
-                if (line[i] == '\\' && i + 1 < line.size())
-                    ++i;
-                word += line[i];
-            }
-            ++i;
-        } else {
-            for (; i < line.size() && line[i] != ' '; ++i)
-                word += line[i];
-        }
-        words.push_back(std::move(word));
-    }
-    return words;
 }
 
 std::optional<long long> Number(std::string_view text)
@@ -491,9 +463,10 @@ void TocTestServer::HandleFrame(Connection& c, const Frame& frame)
 void TocTestServer::HandleLogin(Connection& c, const std::string& line)
 {
     // toc2_login <authorizer> <port> <screen name> <roasted password> ...:
-    // only the command, the name and the password are read.
-    const auto words = SplitArguments(line);
-    if (words.empty() || words[0] != "toc2_login") {
+    // only the command, the name and the password are read. Servers read
+    // every line loosely, this one included: it has two blanks in a row.
+    const auto words = ReadCommandLine(line).Line.Words();
+    if (words[0] != "toc2_login") {
         Drop(c);
         return;
     }
@@ -520,13 +493,11 @@ void TocTestServer::HandleLogin(Connection& c, const std::string& line)
 
 void TocTestServer::HandleCommand(Connection& c, const std::string& line)
 {
-    const auto words = SplitArguments(line);
-    if (!words.empty()) {
-        for (const auto& route : kCommandRoutes) {
-            if (words[0] == route.Command) {
-                (this->*route.Handler)(c, words);
-                return;
-            }
+    const auto words = ReadCommandLine(line).Line.Words();
+    for (const auto& route : kCommandRoutes) {
+        if (words[0] == route.Command) {
+            (this->*route.Handler)(c, words);
+            return;
         }
     }
     Refuse(c);

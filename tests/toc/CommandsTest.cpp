@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "CommandLine.h"
 #include "ControlFixture.h"
 #include "toc/Encoding.h"
 
@@ -326,76 +327,39 @@ TEST(Commands, ChatCommandsFindTheIdByTheChatIdRule)
     }
 }
 
-// How the server reads a command line: the word up to the first blank, then
-// arguments one blank apart. Inside double quotes a backslash is removed and
-// the character after it kept; an unescaped quote ends the argument. An
-// argument without quotes runs to the next blank.
-struct Argument {
-    std::string Text;
-    bool Quoted = true;
-    bool operator==(const Argument&) const = default;
-};
-
-struct CommandLine {
-    std::string Word;
-    std::vector<Argument> Arguments;
-    bool operator==(const CommandLine&) const = default;
-};
-
-void PrintTo(const CommandLine& line, std::ostream* os)
-{
-    *os << line.Word;
-    for (const auto& a : line.Arguments)
-        *os << (a.Quoted ? " <" : " bare <") << Printable(a.Text) << '>';
-}
-
-std::optional<CommandLine> SplitLikeTheServer(std::string_view line)
-{
-    CommandLine parsed;
-    const auto blank = line.find(' ');
-    parsed.Word = line.substr(0, blank);
-    if (blank == std::string_view::npos)
-        return parsed;
-    std::size_t at = blank + 1;
-    for (;;) {
-        Argument argument;
-        if (at < line.size() && line[at] == '"') {
-            ++at;
-            for (;;) {
-                if (at == line.size())
-                    return std::nullopt;  // the quotes never close
-                const char c = line[at++];
-                if (c == '"')
-                    break;
-                if (c == '\\') {
-                    if (at == line.size())
-                        return std::nullopt;
-                    argument.Text += line[at++];
-                } else {
-                    argument.Text += c;
-                }
-            }
-        } else {
-            const auto end = std::min(line.find(' ', at), line.size());
-            argument = {std::string(line.substr(at, end - at)), false};
-            at = end;
-        }
-        parsed.Arguments.push_back(std::move(argument));
-        if (at == line.size())
-            return parsed;
-        if (line[at] != ' ')
-            return std::nullopt;  // something stuck to a closing quote
-        ++at;
-    }
-}
-
+// How a server reads a line, and which lines a client must never send: the
+// reading the tests below compare the control's lines with.
 TEST(Commands, ServerSplitterReadsQuotesAndEscapes)
 {
-    EXPECT_EQ(SplitLikeTheServer(R"(toc_send_im "a\"b" "c\\" auto)"),
-              (CommandLine{"toc_send_im", {{"a\"b"}, {"c\\"}, {"auto", false}}}));
-    EXPECT_EQ(SplitLikeTheServer("toc_init_done"), (CommandLine{"toc_init_done", {}}));
-    EXPECT_EQ(SplitLikeTheServer(R"(toc_set_away "x)"), std::nullopt);
-    EXPECT_EQ(SplitLikeTheServer(R"(toc_set_away "x"y")"), std::nullopt);
+    const struct {
+        std::string_view Line;
+        CommandLine Read;
+        bool WellFormed;
+    } cases[] = {
+        {R"(toc_send_im "a\"b" "c\\" auto)", {"toc_send_im", {{"a\"b"}, {"c\\"}, {"auto", false}}}, true},
+        {"toc_init_done", {"toc_init_done", {}}, true},
+        {R"(toc_set_away "")", {"toc_set_away", {{""}}}, true},
+        {"toc_set_away \"a b\n\\(\\x\"", {"toc_set_away", {{"a b\n(x"}}}, true},
+        {R"(toc_set_away "x)", {"toc_set_away", {{"x"}}}, false},                // the quotes never close
+        {R"(toc_set_away "x\")", {"toc_set_away", {{"x\""}}}, false},           // the closing quote escaped
+        {R"(toc_set_away "x\)", {"toc_set_away", {{"x\\"}}}, false},           // a backslash ends the line
+        {R"(toc_set_away "x"y")", {"toc_set_away", {{"x"}, {"y\"", false}}}, false},  // stuck to a closing quote
+        {R"(toc_set_away "x""y")", {"toc_set_away", {{"x"}, {"y"}}}, false},
+        {R"(toc_evil a"b "norm")", {"toc_evil", {{"a\"b", false}, {"norm"}}}, false},  // a quote without quotes
+        {R"(toc_set_away  "x")", {"toc_set_away", {{"x"}}}, false},              // two blanks
+        {" toc_init_done", {"toc_init_done", {}}, false},
+        {"toc_init_done ", {"toc_init_done", {}}, false},
+        {R"("toc_init_done")", {"toc_init_done", {}}, false},                   // the word in quotes
+        {"", {"", {}}, false},
+        {"   ", {"", {}}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Printable(c.Line));
+        const auto reading = ReadCommandLine(c.Line);
+        EXPECT_EQ(reading.Line, c.Read);
+        EXPECT_EQ(reading.WellFormed, c.WellFormed);
+        EXPECT_EQ(SplitCommandLine(c.Line), c.WellFormed ? std::optional<CommandLine>(c.Read) : std::nullopt);
+    }
 }
 
 // Random text drawn from all 256 byte values, half of them from the bytes
@@ -581,7 +545,7 @@ TEST(Commands, EveryArgumentSplitsBackOutOfItsLine)
             const CommandLine expected = call(*f.Control, random);
             const auto lines = f.SentLines();
             ASSERT_EQ(lines.size(), 1u) << expected.Word;
-            EXPECT_EQ(SplitLikeTheServer(lines[0]), expected) << Printable(lines[0]);
+            EXPECT_EQ(SplitCommandLine(lines[0]), expected) << Printable(lines[0]);
         }
     }
 }

@@ -19,6 +19,9 @@ public:
     static const std::array<ChatRoom, 3>& Chats(const ZemTOCSock& c) { return c.Chats; }
     static const std::string& ReceiveBuffer(const ZemTOCSock& c) { return c.m_ReceiveBuffer; }
     static const std::string& PendingConfig(const ZemTOCSock& c) { return c.m_PendingConfig; }
+    // The receive side's working buffers, kept from one arrival to the next.
+    static const std::string& Incoming(const ZemTOCSock& c) { return c.m_Incoming; }
+    static const std::string& Arrival(const ZemTOCSock& c) { return c.m_Arrival; }
     static std::int32_t Sequence(const ZemTOCSock& c) { return c.m_Sequence; }
     static void SetSequence(ZemTOCSock& c, std::int32_t sequence) { c.m_Sequence = sequence; }
     static void ProcessPacket(ZemTOCSock& c, std::string_view frame) { c.ProcessPacket(frame); }

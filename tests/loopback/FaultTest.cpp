@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "Flap.h"
+#include "LoopbackFixture.h"
 #include "RecordingEvents.h"
 #include "TocTestServer.h"
 #include "ZemTOCSockTestPeer.h"
@@ -33,7 +34,6 @@ namespace {
 using Lines = std::vector<std::string>;
 
 const std::string kServerSignOnFrame = Frame(1, 0, std::string("\0\0\0\1", 4));
-const std::string kControlSignOnPayload = std::string("\0\0\0\1\0\1\0\x09testalice", 17);
 
 std::string Lower(std::string text)
 {
@@ -74,63 +74,9 @@ std::string CompleteLastFrame(std::string bytes)
     return bytes;
 }
 
-class FaultOnLoopback : public ::testing::Test {
+class FaultOnLoopback : public testing_support::LoopbackFixture {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(server.Listen());
-        server.AddAccount({"Test Alice", "password", {"g:Buddies\nb:testbob\ndone:\n"}});
-        auto sock = std::make_unique<platform::QtTcpSocket>();
-        Sock = sock.get();
-        Control = std::make_unique<toc::ZemTOCSock>(std::move(sock));
-        Control->SetEvents(&Events);
-    }
-
-    void Login() { Control->Login("Test Alice", "password", "127.0.0.1", server.Port()); }
-
-    bool HasEvent(const std::string& prefix) const
-    {
-        return std::any_of(Events.Lines.begin(), Events.Lines.end(),
-                           [&](const std::string& line) { return line.starts_with(prefix); });
-    }
-    bool WaitForEvent(const std::string& prefix, int timeoutMs = 5000)
-    {
-        return TocTestServer::WaitFor([&] { return HasEvent(prefix); }, timeoutMs);
-    }
-    // Waits until the connection has received the channel-2 line.
-    bool WaitForLine(int connection, const std::string& line)
-    {
-        return TocTestServer::WaitFor([&] {
-            const auto lines = server.ReceivedLines(connection);
-            return std::find(lines.begin(), lines.end(), line) != lines.end();
-        });
-    }
-    // Signs on and waits until the server has the client's toc_init_done;
-    // the events so far are forgotten. Callers wrap it in
-    // ASSERT_NO_FATAL_FAILURE, so a failed sign-on ends the test there.
-    void SignOn()
-    {
-        const int connection = server.ConnectionCount();
-        Login();
-        ASSERT_TRUE(WaitForEvent("LoggedIn("));
-        ASSERT_TRUE(WaitForLine(connection, "toc_init_done"));
-        Events.Lines.clear();
-    }
-    // Lets the loop run a little, so that an event that should not come
-    // would have been recorded.
-    static void Settle() { TocTestServer::WaitFor([] { return false; }, 200); }
-
-    std::string LoginLine() const
-    {
-        return "toc2_login login.oscar.aol.com " + std::to_string(server.Port()) +
-               " testalice 0x2408105c23001130 English  \"ZemTocSock 0.1\" 160 US \"\" \"\" 3 0 30303 -kentucky "
-               "-utf8 52918437";
-    }
-
-    TocTestServer server;
-    RecordingEvents Events;
-    platform::QtTcpSocket* Sock = nullptr;
-    std::unique_ptr<toc::ZemTOCSock> Control;
+    FaultOnLoopback() { server.AddAccount({"Test Alice", "password", {"g:Buddies\nb:testbob\ndone:\n"}}); }
 };
 
 TEST_F(FaultOnLoopback, AHostNameThatDoesNotResolveGivesOneWinsockErrorSayingSo)
@@ -154,7 +100,7 @@ TEST_F(FaultOnLoopback, ANewSignOnAfterAConnectionEndedInsideAFrameStartsClean)
     for (const std::size_t cut : {std::size_t{3}, std::size_t{12}}) {
         SCOPED_TRACE(cut == 3 ? "ended inside the header" : "ended inside the payload");
         server.AddAccount({"Test Alice", "password", {"g:Buddies\nb:testbob\ndone:\n"}});
-        ASSERT_NO_FATAL_FAILURE(SignOn());
+        ASSERT_TRUE(SignOn());
         // An unfinished configuration, part of a frame, then the close.
         server.SendLine("CONFIG2:g:Stale\nb:stale\n");
         server.SendRaw(broken.substr(0, cut));
@@ -185,7 +131,7 @@ TEST_F(FaultOnLoopback, ANewSignOnAfterAConnectionEndedInsideAFrameStartsClean)
 
 TEST_F(FaultOnLoopback, EveryChannelValueGetsItsOwnAnswerAndNothingElse)
 {
-    ASSERT_NO_FATAL_FAILURE(SignOn());
+    ASSERT_TRUE(SignOn());
     // The sign-on line answering a second sign-on frame is not the server's
     // business once signed on; the marker tells the test that everything
     // the control sent before it has arrived.
@@ -215,7 +161,7 @@ TEST_F(FaultOnLoopback, EveryChannelValueGetsItsOwnAnswerAndNothingElse)
     const auto frames = server.Received();
     ASSERT_EQ(frames.size(), before + 4);
     EXPECT_EQ(frames[before].Channel, 1u);
-    EXPECT_EQ(frames[before].Payload, kControlSignOnPayload);
+    EXPECT_EQ(frames[before].Payload, SignOnFramePayload());
     EXPECT_EQ(frames[before + 1].Channel, 2u);
     EXPECT_EQ(frames[before + 1].Payload, LoginLine() + '\0');
     EXPECT_EQ(frames[before + 2].Channel, 5u);
@@ -226,7 +172,7 @@ TEST_F(FaultOnLoopback, EveryChannelValueGetsItsOwnAnswerAndNothingElse)
 
 TEST_F(FaultOnLoopback, GarbageBytesLeaveTheControlConnectedAndReading)
 {
-    ASSERT_NO_FATAL_FAILURE(SignOn());
+    ASSERT_TRUE(SignOn());
     server.LineHook = [](int, const std::string& line) { return line.starts_with("toc2_login"); };
     // Each round is a run of pieces: stray bytes, which put everything after
     // them out of step, or frames on any channel with random payloads.
@@ -266,7 +212,7 @@ TEST_F(FaultOnLoopback, GarbageBytesLeaveTheControlConnectedAndReading)
 
 TEST_F(FaultOnLoopback, ALongestFrameInOneByteWritesIsDeliveredWholeAndOnce)
 {
-    ASSERT_NO_FATAL_FAILURE(SignOn());
+    ASSERT_TRUE(SignOn());
     std::string payload = ImFromBob("");
     const std::string text(65535 - payload.size(), 'x');
     payload += text;
@@ -316,7 +262,7 @@ TEST_F(FaultOnLoopback, SigningOffAndOnFromAnEventStillDeliversTheRestOfTheArriv
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.What);
-        ASSERT_NO_FATAL_FAILURE(SignOn());
+        ASSERT_TRUE(SignOn());
         const int old = server.ConnectionCount() - 1;
         // Four whole frames and the start of a fifth, in one write.
         std::string arrival;
@@ -338,7 +284,7 @@ TEST_F(FaultOnLoopback, SigningOffAndOnFromAnEventStillDeliversTheRestOfTheArriv
         EXPECT_EQ(server.ConnectionCount(), old + 2);
         const auto frames = server.Received(old + 1);
         ASSERT_EQ(frames.size(), 3u);
-        EXPECT_EQ(frames[0].Payload, kControlSignOnPayload);
+        EXPECT_EQ(frames[0].Payload, SignOnFramePayload());
         EXPECT_EQ(server.ReceivedLines(old + 1), (Lines{LoginLine(), "toc_init_done"}));
         EXPECT_EQ(ZemTOCSockTestPeer::ReceiveBuffer(*Control), "");
         Events.Lines.clear();

@@ -13,13 +13,12 @@
 #include <vector>
 
 #include "Flap.h"
-#include "RecordingEvents.h"
+#include "LoopbackFixture.h"
 #include "TocTestServer.h"
 #include "platform/qt/QtTcpSocket.h"
 #include "toc/ZemTOCSock.h"
 
 using testing_support::Printable;
-using testing_support::RecordingEvents;
 using testing_support::TocTestServer;
 using toc::ZemTOCSock;
 
@@ -35,58 +34,13 @@ const std::vector<std::string> kAliceConfig = {
     "p:carol\npref:sounds\nx:1\ndone:\n",
 };
 
-class ControlOnLoopback : public ::testing::Test {
+class ControlOnLoopback : public testing_support::LoopbackFixture {
 protected:
-    void SetUp() override
+    ControlOnLoopback()
     {
-        ASSERT_TRUE(server.Listen());
         server.AddAccount({"Test Alice", "password", kAliceConfig});
         server.AddAccount({"Test Bob", "password", {}});
-        auto sock = std::make_unique<platform::QtTcpSocket>();
-        Sock = sock.get();
-        Control = std::make_unique<toc::ZemTOCSock>(std::move(sock));
-        Control->SetEvents(&Events);
     }
-
-    void Login(const std::string& password = "password") { LoginTo(server.Port(), password); }
-    void LoginTo(quint16 port, const std::string& password = "password")
-    {
-        Control->Login("Test Alice", password, "127.0.0.1", port);
-    }
-
-    // Waits until an event whose line starts with `prefix` has been recorded.
-    bool WaitForEvent(const std::string& prefix, int timeoutMs = 5000)
-    {
-        return TocTestServer::WaitFor(
-            [&] {
-                return std::any_of(Events.Lines.begin(), Events.Lines.end(),
-                                   [&](const std::string& line) { return line.starts_with(prefix); });
-            },
-            timeoutMs);
-    }
-    // A whole sign-on, ending once the server has the client's toc_init_done;
-    // the events so far are forgotten. Callers wrap it in
-    // ASSERT_NO_FATAL_FAILURE, so a failed sign-on ends the test there.
-    void SignOn()
-    {
-        Login();
-        ASSERT_TRUE(WaitForEvent("LoggedIn("));
-        ASSERT_FALSE(server.WaitForLine("toc_init_done").empty());
-        Events.Lines.clear();
-    }
-    // Waits until the client's socket has seen the connection end, then lets
-    // the loop run a little more so that any late event would be recorded.
-    void WaitForClientClosed()
-    {
-        EXPECT_TRUE(TocTestServer::WaitFor(
-            [&] { return Sock->State() != platform::TcpSocket::StateConnected; }));
-        TocTestServer::WaitFor([] { return false; }, 200);
-    }
-
-    TocTestServer server;
-    RecordingEvents Events;
-    platform::QtTcpSocket* Sock = nullptr;
-    std::unique_ptr<toc::ZemTOCSock> Control;
 };
 
 TEST_F(ControlOnLoopback, SignsOnWithAConfigurationInSeveralParts)
@@ -108,17 +62,14 @@ TEST_F(ControlOnLoopback, SignsOnWithAConfigurationInSeveralParts)
 
     EXPECT_EQ(server.Greeting(), "FLAPON\n\n");
     EXPECT_EQ(server.ReceivedLines(),
-              (Lines{"toc2_login login.oscar.aol.com " + std::to_string(server.Port()) +
-                         " testalice 0x2408105c23001130 English  \"ZemTocSock 0.1\" 160 US \"\" \"\" 3 0 30303 "
-                         "-kentucky -utf8 52918437",
-                     "toc_set_info \"<b>away</b>\"", "toc_init_done"}));
+              (Lines{LoginLine(), "toc_set_info \"<b>away</b>\"", "toc_init_done"}));
     const auto frames = server.Received();
     ASSERT_EQ(frames.size(), 4u);
     for (std::size_t i = 0; i < frames.size(); ++i) {
         EXPECT_EQ(frames[i].Sequence, i);
         EXPECT_EQ(frames[i].Channel, i == 0 ? 1u : 2u);
     }
-    EXPECT_EQ(frames[0].Payload, std::string("\0\0\0\1\0\1\0\x09testalice", 17));
+    EXPECT_EQ(frames[0].Payload, SignOnFramePayload());
     EXPECT_EQ(frames[3].Payload, std::string("toc_init_done\0", 14));
     EXPECT_TRUE(server.SignedOn());
 }
@@ -150,7 +101,7 @@ TEST_F(ControlOnLoopback, AClosedPortGivesAWinsockErrorAboutTheConnection)
 
 TEST_F(ControlOnLoopback, TheServerClosingAfterSignOnIsALostConnection)
 {
-    ASSERT_NO_FATAL_FAILURE(SignOn());
+    ASSERT_TRUE(SignOn());
     server.CloseConnection();
     ASSERT_TRUE(WaitForEvent("WinsockError("));
     WaitForClientClosed();
@@ -159,7 +110,7 @@ TEST_F(ControlOnLoopback, TheServerClosingAfterSignOnIsALostConnection)
 
 TEST_F(ControlOnLoopback, TheServerResettingAfterSignOnIsALostConnection)
 {
-    ASSERT_NO_FATAL_FAILURE(SignOn());
+    ASSERT_TRUE(SignOn());
     server.ResetConnection();
     ASSERT_TRUE(WaitForEvent("WinsockError("));
     WaitForClientClosed();
@@ -195,7 +146,7 @@ TEST_F(ControlOnLoopback, TheServerClosingDuringSignOnIsALostConnectionUnlessItS
 
 TEST_F(ControlOnLoopback, DataSentJustBeforeTheCloseIsStillDelivered)
 {
-    ASSERT_NO_FATAL_FAILURE(SignOn());
+    ASSERT_TRUE(SignOn());
     server.SendLine("IM_IN_ENC2:Test Bob:F:F:T: U :F:L:en:<b>Hello</b>: bye");
     server.CloseConnection();
     ASSERT_TRUE(WaitForEvent("WinsockError("));
@@ -210,7 +161,7 @@ TEST_F(ControlOnLoopback, DataArrivingWhileAHandlerRunsANestedLoopIsDeliveredAft
     // meanwhile, and a close right after them, must neither wait for another
     // arrival nor overtake each other.
     for (const bool thenClose : {false, true}) {
-        ASSERT_NO_FATAL_FAILURE(SignOn());
+        ASSERT_TRUE(SignOn());
         bool nested = false;
         Events.AfterEvent = [&](const std::string& line) {
             if (nested || !line.starts_with("InstantMessage"))
@@ -234,7 +185,7 @@ TEST_F(ControlOnLoopback, DataArrivingWhileAHandlerRunsANestedLoopIsDeliveredAft
 
 TEST_F(ControlOnLoopback, FramesCutAnywhereOnTheWireArriveWhole)
 {
-    ASSERT_NO_FATAL_FAILURE(SignOn());
+    ASSERT_TRUE(SignOn());
     const std::string longText(8000, 'x');
     std::string bytes;
     unsigned sequence = 100;
@@ -256,7 +207,7 @@ TEST_F(ControlOnLoopback, FramesCutAnywhereOnTheWireArriveWhole)
 // one; the control sends the first and refuses the second itself.
 TEST_F(ControlOnLoopback, ALineAtTheServersLimitIsTakenALongerOneNeverSent)
 {
-    ASSERT_NO_FATAL_FAILURE(SignOn());
+    ASSERT_TRUE(SignOn());
     // toc_send_im "testalice" "<text>" and the NUL: 27 bytes around the text.
     const std::string fits = std::string(1000, '(') + std::string(2048 - 27 - 2000, 'x');
     ASSERT_EQ(ZemTOCSock::SendIMPayloadSize("Test Alice", fits, false), 2048u);
@@ -273,7 +224,7 @@ TEST_F(ControlOnLoopback, ALineAtTheServersLimitIsTakenALongerOneNeverSent)
 
 TEST_F(ControlOnLoopback, CommandsAreAnsweredByTheServer)
 {
-    ASSERT_NO_FATAL_FAILURE(SignOn());
+    ASSERT_TRUE(SignOn());
     struct Case {
         const char* What;
         std::function<void()> Act;

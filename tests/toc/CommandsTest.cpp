@@ -18,7 +18,6 @@
 #include "CommandCatalogue.h"
 #include "CommandLine.h"
 #include "ControlFixture.h"
-#include "toc/Encoding.h"
 
 using namespace testing_support;
 using toc::ZemTOCSock;

@@ -92,6 +92,7 @@ void ZemTOCSock::LogOff()
     m_LoggedInOnConnection = false;
     m_ServerErrorOnConnection = false;
     Sock->Close();
+    ReleaseReceiveBuffers();
     Events().LoggedOut(m_ScreenName);
     m_ScreenName.clear();
     m_RoastedPassword.clear();
@@ -223,8 +224,21 @@ void ZemTOCSock::ReleaseLargeBuffers()
         std::string(m_ReceiveBuffer).swap(m_ReceiveBuffer);
 }
 
+void ZemTOCSock::ReleaseReceiveBuffers()
+{
+    // A connection that has ended keeps nothing: neither the start of a
+    // frame it never finished nor the room its arrivals took, which a
+    // program signed off for days would hold all that time. An arrival
+    // still cutting frames from them lets them be.
+    if (m_InArrival)
+        return;
+    for (std::string* buffer : {&m_ReceiveBuffer, &m_Incoming, &m_Arrival})
+        std::string().swap(*buffer);
+}
+
 void ZemTOCSock::Sock_Error(const std::string& description)
 {
+    ReleaseReceiveBuffers();
     std::string strError = description;
     Events().WinsockError(strError);
     Sock->Close();
@@ -232,6 +246,7 @@ void ZemTOCSock::Sock_Error(const std::string& description)
 
 void ZemTOCSock::Sock_Close()
 {
+    ReleaseReceiveBuffers();
     // A server that refuses a sign-on (a wrong password, too many sign-ons)
     // says why with ERROR and then closes: that close stays silent, so the
     // reason stays what the host shows. Any other close, after sign-on or

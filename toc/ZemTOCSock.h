@@ -135,6 +135,8 @@ private:
     // order, and keeps an incomplete rest for the next arrival.
     void DeliverFrames(std::string& data);
     void ReleaseLargeBuffers();
+    // Lets go of the receive side's buffers once the connection has ended.
+    void ReleaseReceiveBuffers();
     // One whole received frame, header included.
     void ProcessPacket(std::string_view strPacket);
 

@@ -5,11 +5,14 @@
 
 #include <memory>
 
-#include "StartupProbe.h"
 #include "frmEchowell.h"
 #include "platform/qt/QtDialogs.h"
 #include "platform/qt/QtNotifyArea.h"
 #include "platform/qt/QtTcpSocket.h"
+
+#ifdef ECHOWELL_STARTUP_PROBE
+#include "bench/StartupProbe.h"
+#endif
 
 int main(int argc, char** argv)
 {
@@ -27,7 +30,10 @@ int main(int argc, char** argv)
     platform::QtDialogs dialogs;
     echowell::frmEchowell window(std::make_unique<platform::QtTcpSocket>(), shell, dialogs);
     dialogs.SetParent(&window);
+#ifdef ECHOWELL_STARTUP_PROBE
+    // The start-up benchmark's build: report the first frame, then quit.
     StartupProbe::Watch(window);
+#endif
     window.show();
     return QApplication::exec();
 }

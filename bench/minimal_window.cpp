@@ -6,7 +6,7 @@
 #include <QLabel>
 #include <QWidget>
 
-#include "app/StartupProbe.h"
+#include "bench/StartupProbe.h"
 
 int main(int argc, char** argv)
 {

@@ -16,8 +16,10 @@ if [ "${1:-}" = "--quick" ]; then
   quick=(--quick)
   starts=3
 fi
+# The program of this build reports its first frame shown and quits, for
+# the start-up figures.
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DECHOWELL_BUILD_BENCHMARKS=ON \
-    -DECHOWELL_BUILD_APP=ON -DECHOWELL_BUILD_TESTS=ON -DECHOWELL_SANITIZE=OFF >/dev/null
+    -DECHOWELL_BUILD_APP=ON -DECHOWELL_BUILD_TESTS=ON -DECHOWELL_SANITIZE=OFF -DECHOWELL_STARTUP_PROBE=ON >/dev/null
 cmake --build "$build_dir" -j "$(nproc)" --target toc_bench app_bench echowell minimal_window
 out="$build_dir/bench-results"
 mkdir -p "$out"

@@ -4,7 +4,8 @@ resident memory then, beside a minimal Qt program with one window and the
 same window with one label (the fonts any window with text loads). They
 start on the X display in DISPLAY in turn, after one unmeasured start each;
 each reports the moment its window painted its first frame
-(app/StartupProbe.h). Writes the medians as JSON entries named
+(bench/StartupProbe.h), which the program does only when built with
+-DECHOWELL_STARTUP_PROBE=ON. Writes the medians as JSON entries named
 figure_startup... for bench/report.py, and a summary to stderr.
 
 Usage: startup.py --runs N --out FILE PROGRAM MINIMAL"""
@@ -22,10 +23,14 @@ MB = 2**20
 def start(command):
     """Wall time to the window shown, resident and privately written memory
     then, and the CPU time spent until then."""
-    env = dict(os.environ, ECHOWELL_STARTUP_PROBE="1", QT_QPA_PLATFORM="xcb")
+    env = dict(os.environ, QT_QPA_PLATFORM="xcb")
     began = time.clock_gettime_ns(time.CLOCK_MONOTONIC)
-    done = subprocess.run(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True,
-                          timeout=60)
+    try:
+        done = subprocess.run(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True,
+                              timeout=60)
+    except subprocess.TimeoutExpired:
+        sys.exit(f"{' '.join(command)} did not report its window shown within 60 s: "
+                 "was it built with -DECHOWELL_STARTUP_PROBE=ON?")
     for line in done.stdout.splitlines():
         words = line.split()
         if len(words) == 5 and words[0] == "shown":

@@ -5,7 +5,6 @@
 #include <QObject>
 #include <QTimer>
 #include <QWidget>
-#include <QtGlobal>
 
 #include <time.h>
 
@@ -13,18 +12,15 @@
 #include <fstream>
 #include <string>
 
-// For measuring start-up only: when the environment variable
-// ECHOWELL_STARTUP_PROBE is set, the program prints one line once its window
-// has painted its first frame, and quits:
+// For measuring start-up only, in the benchmark's own builds: a program
+// that watches its window prints one line once the window has painted its
+// first frame, and quits:
 //   shown <CLOCK_MONOTONIC ns> <VmRSS kB> <Private_Dirty kB> <CPU time ns>
-// Without the variable it does nothing.
+// The program watches its window only when built with the CMake option
+// ECHOWELL_STARTUP_PROBE.
 class StartupProbe final : public QObject {
 public:
-    static void Watch(QWidget& window)
-    {
-        if (qEnvironmentVariableIsSet("ECHOWELL_STARTUP_PROBE"))
-            window.installEventFilter(new StartupProbe(&window));
-    }
+    static void Watch(QWidget& window) { window.installEventFilter(new StartupProbe(&window)); }
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override

@@ -25,14 +25,14 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <charconv>
-#include <cmath>
 #include <cstring>
 #include <optional>
 #include <utility>
 
 #include "CharacterReferences.h"
+#include "ReadPort.h"
 #include "ServerList.h"
+#include "Text.h"
 #include "toc/RemoveHtml.h"
 
 namespace echowell {
@@ -60,93 +60,10 @@ const QColor kWarningRed(192, 0, 0);
 // beside it fits no sender at all.
 constexpr std::string_view kShortestSender = "a";
 
-QString FromBytes(std::string_view bytes)
-{
-    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
-}
-
-std::string ToBytes(const QString& text)
-{
-    return text.toStdString();
-}
-
 // "1 byte", "2 bytes": how far a text is over the server's limit.
 QString ByteCount(std::size_t bytes)
 {
     return bytes == 1 ? QStringLiteral("1 byte") : QStringLiteral("%1 bytes").arg(bytes);
-}
-
-// Trimming removes blanks, and only blanks, at both ends.
-QString TrimBlanks(const QString& text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text[begin] == u' ')
-        ++begin;
-    while (end > begin && text[end - 1] == u' ')
-        --end;
-    return text.mid(begin, end - begin);
-}
-
-bool IsDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
-// The port is the decimal number the trimmed text begins with (sign,
-// digits, a fraction after ".", an exponent after "e"); reading stops at the
-// first character that cannot continue it, and no number at all is 0. It is
-// rounded to the nearest integer, halves to the even one. None when that does
-// not fit 32 bits.
-std::optional<std::int32_t> ReadPort(const QString& text)
-{
-    const std::string s = ToBytes(TrimBlanks(text));
-    std::size_t at = 0;
-    bool negative = false;
-    if (at < s.size() && (s[at] == '+' || s[at] == '-')) {
-        negative = s[at] == '-';
-        ++at;
-    }
-    const std::size_t start = at;
-    std::size_t digits = 0;
-    for (; at < s.size() && IsDigit(s[at]); ++at)
-        ++digits;
-    if (at < s.size() && s[at] == '.') {
-        for (++at; at < s.size() && IsDigit(s[at]); ++at)
-            ++digits;
-    }
-    if (digits == 0)
-        return 0;
-    std::size_t end = at;
-    bool negativeExponent = false;
-    if (at < s.size() && (s[at] == 'e' || s[at] == 'E')) {
-        std::size_t e = at + 1;
-        if (e < s.size() && (s[e] == '+' || s[e] == '-')) {
-            negativeExponent = s[e] == '-';
-            ++e;
-        }
-        if (e < s.size() && IsDigit(s[e])) {
-            while (e < s.size() && IsDigit(s[e]))
-                ++e;
-            end = e;
-        } else {
-            negativeExponent = false;
-        }
-    }
-    double value = 0;
-    const auto result = std::from_chars(s.data() + start, s.data() + end, value, std::chars_format::general);
-    if (result.ec == std::errc::result_out_of_range) {
-        if (!negativeExponent)
-            return std::nullopt;
-        value = 0;
-    } else if (result.ec != std::errc()) {
-        return 0;
-    }
-    // nearbyint rounds in the default mode: to nearest, halves to even.
-    const double rounded = std::nearbyint(negative ? -value : value);
-    if (!(rounded >= -2147483648.0 && rounded <= 2147483647.0))
-        return std::nullopt;
-    return static_cast<std::int32_t>(rounded);
 }
 
 // The desktop's closest sans-serif face to the one the window was drawn with.
@@ -255,7 +172,7 @@ frmEchowell::~frmEchowell()
 
 void frmEchowell::CreateControls()
 {
-    setWindowTitle(QString::fromUtf8(kCaption));
+    setWindowTitle(FromBytes(kCaption));
     setWindowIcon(QIcon(QStringLiteral(":/echowell.png")));
     setFixedSize(336, 280);
     setFont(SansFont(8.25, false, false));
@@ -324,7 +241,7 @@ void frmEchowell::CreateControls()
     cmbServers->setInsertPolicy(QComboBox::NoInsert);
     lblMisc[3] = makeLabel(Twips(2640, 720, 1695, 255), QStringLiteral("Port"), CaptionLabelFont(), kBlue);
     txtPort = makeLineEdit(Twips(2640, 960, 615, 285), QStringLiteral("Port"), 5);
-    txtPort->setText(QString::fromUtf8(kDefaultPort.data(), static_cast<qsizetype>(kDefaultPort.size())));
+    txtPort->setText(FromBytes(kDefaultPort));
     lblMisc[4] =
         makeLabel(Twips(2640, 1320, 2295, 255), QStringLiteral("Incoming IMs"), CaptionLabelFont(), kDarkBlue);
     txtIncomingIMs = new QPlainTextEdit(this);
@@ -399,20 +316,17 @@ void frmEchowell::Form_Load()
     TrayIconData.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
     TrayIconData.uCallbackMessage = WM_MOUSEMOVE;
     TrayIconData.hIcon = kProgramIconHandle;
-    WriteTip(QString::fromUtf8(kCaption) + QStringLiteral(" [User: None]"));
+    WriteTip(FromBytes(kCaption) + QStringLiteral(" [User: None]"));
 
     lblErrors->setText(QStringLiteral("Offline."));
 
-    const auto host = [](std::string_view name) {
-        return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
-    };
     cmbServers->clear();
-    cmbServers->setEditText(host(kDefaultTocHost));
+    cmbServers->setEditText(FromBytes(kDefaultTocHost));
     for (const std::string_view name : kFurtherTocHosts)
-        cmbServers->addItem(host(name));
-    cmbServers->addItem(host(kDefaultTocHost));
+        cmbServers->addItem(FromBytes(name));
+    cmbServers->addItem(FromBytes(kDefaultTocHost));
     // Adding the first entry puts it in the box; the box shows the default.
-    cmbServers->setEditText(host(kDefaultTocHost));
+    cmbServers->setEditText(FromBytes(kDefaultTocHost));
 }
 
 void frmEchowell::Note(const char* text)
@@ -575,10 +489,10 @@ void frmEchowell::cmdAway_Click()
 
 void frmEchowell::SendProfile()
 {
-    strProfileText = QStringLiteral("<html><body bgcolor=black><font color=white><b>") + QString::fromUtf8(kCaption) +
-                     QStringLiteral("</b><br><br>") + QStringLiteral("Created By ") + QString::fromUtf8(kAuthor);
-    const QString profile = strProfileText + QStringLiteral("<br>Available at: ") + QString::fromUtf8(kHomePage) +
-                            QStringLiteral("<br><br><a href=\"") + QString::fromUtf8(kDownload) +
+    strProfileText = QStringLiteral("<html><body bgcolor=black><font color=white><b>") + FromBytes(kCaption) +
+                     QStringLiteral("</b><br><br>") + QStringLiteral("Created By ") + FromBytes(kAuthor);
+    const QString profile = strProfileText + QStringLiteral("<br>Available at: ") + FromBytes(kHomePage) +
+                            QStringLiteral("<br><br><a href=\"") + FromBytes(kDownload) +
                             QStringLiteral("\">DOWNLOAD NOW</b></font></body></html>");
     ZemTOCSock->SetProfile(ToBytes(profile));
 }
@@ -590,7 +504,7 @@ void frmEchowell::LoggedIn(std::string_view strUserName, toc::StringList&, toc::
     blnSignedOn = true;
     strCurrentUser = FromBytes(strUserName);
     // The shell hears of the new tip only when the icon is next added.
-    WriteTip(QString::fromUtf8(kCaption) + QStringLiteral(" [User: ") + strCurrentUser + QStringLiteral("]"));
+    WriteTip(FromBytes(kCaption) + QStringLiteral(" [User: ") + strCurrentUser + QStringLiteral("]"));
     cmdAway->setText(QStringLiteral("Away On?"));
     lblErrors->setText(QStringLiteral("Online."));
 }
@@ -601,7 +515,7 @@ void frmEchowell::LoggedOut(std::string_view)
     lblErrors->setText(QStringLiteral("Offline."));
     cmdAway->setText(QStringLiteral("Away On?"));
     strCurrentUser.clear();
-    WriteTip(QString::fromUtf8(kCaption) + QStringLiteral(" [User: None]"));
+    WriteTip(FromBytes(kCaption) + QStringLiteral(" [User: None]"));
 }
 
 void frmEchowell::Error(std::int16_t& intErrorCode, std::string& strError)
@@ -628,10 +542,7 @@ void frmEchowell::TypingStatus(std::string& strUserName, std::int16_t& intTyping
 
 void frmEchowell::WinsockError(std::string& strError)
 {
-    std::string lower = strError;
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
-    if (lower.find("connection") == std::string::npos) {
+    if (AsciiLower(strError).find("connection") == std::string::npos) {
         // Any socket error has closed the connection. Leaving the window at
         // "Online." or "Signing on..." would show a connection that is gone:
         // sign off and say why in the status line instead.

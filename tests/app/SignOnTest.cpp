@@ -4,8 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include <optional>
+#include <string>
 
+#include "PortCases.h"
 #include "WindowFixture.h"
 #include "ZemTOCSockTestPeer.h"
 #include "toc/Encoding.h"
@@ -86,21 +87,14 @@ TEST_F(SignOnTest, LoginGetsTheFieldsAsTypedTheBoxesTextAndTheAuthorizer)
 
 TEST_F(SignOnTest, ThePortIsTheLeadingNumberRoundedHalfToEven)
 {
-    const struct {
-        const char* Text;
-        std::optional<std::int32_t> Port;  // none: not a 32-bit number
-    } cases[] = {
-        {"5190", 5190},   {"", 0},          {"  80 ", 80},   {"abc", 0},      {"12ab", 12},    {"1 2", 1},
-        {"0x10", 0},      {"1,5", 1},       {"+7", 7},       {"-", 0},        {"-12", -12},    {".5", 0},
-        {"2.5", 2},       {"3.5", 4},       {"-2.5", -2},    {"2.51", 3},     {"5e-1", 0},     {"15e-1", 2},
-        {"1e3", 1000},    {"1e+3", 1000},   {"1e", 1},       {"1.5e", 2},     {"1e-9", 0},     {"-2e9", -2000000000},
-        {"2e9", 2000000000}, {"3e9", std::nullopt}, {"-3e9", std::nullopt}, {"9e99", std::nullopt},
-        {"-9e99", std::nullopt},
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : testing_support::kPortCases) {
+        const QString text = QString::fromUtf8(c.Text);
+        // The box takes no more characters than a port has digits.
+        if (text.size() > Window->txtPort->maxLength())
+            continue;
         SCOPED_TRACE(std::string("port text '") + c.Text + "'");
         WindowFixture f;
-        f.Window->txtPort->setText(QString::fromUtf8(c.Text));
+        f.Window->txtPort->setText(text);
         f.ClickSignOn();
         if (c.Port) {
             ASSERT_EQ(f.Sock->Connects.size(), 1u);

@@ -1,5 +1,6 @@
 #include "Declares.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -29,6 +30,20 @@ bool Shell_NotifyIcon(std::uint32_t dwMessage, const NOTIFYICONDATA& lpData, pla
     default:
         return false;
     }
+}
+
+void WriteTip(NOTIFYICONDATA& data, std::string_view text)
+{
+    std::string bytes(text);
+    bytes += '\0';
+    std::size_t length = std::min(bytes.size(), sizeof data.szTip);
+    // A cut never splits a character: its first bytes would show as garbage.
+    if (length < bytes.size()) {
+        while (length > 0 && (static_cast<unsigned char>(bytes[length]) & 0xC0) == 0x80)
+            --length;
+    }
+    std::memset(data.szTip, ' ', sizeof data.szTip);
+    std::memcpy(data.szTip, bytes.data(), length);
 }
 
 } // namespace echowell

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "platform/NotifyArea.h"
 
@@ -40,5 +41,10 @@ struct NOTIFYICONDATA {
 // Returns whether the shell did it; any other operation does nothing and
 // returns false.
 bool Shell_NotifyIcon(std::uint32_t dwMessage, const NOTIFYICONDATA& lpData, platform::NotifyArea& shell);
+
+// Writes the UTF-8 text, a NUL and blank padding into the 64 bytes of the
+// record's tip. A longer text is cut at 64 bytes, or before, so that no
+// character is split.
+void WriteTip(NOTIFYICONDATA& data, std::string_view text);
 
 } // namespace echowell

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "Declares.h"
+#include "LogView.h"
 #include "platform/ControlHost.h"
 #include "platform/Dialogs.h"
 #include "platform/NotifyArea.h"
@@ -70,7 +71,7 @@ public:
     QPushButton* cmdCredits = nullptr;
     QComboBox* cmbServers = nullptr;
     QLineEdit* txtPort = nullptr;
-    QPlainTextEdit* txtIncomingIMs = nullptr;
+    LogView* txtIncomingIMs = nullptr;
     QLabel* lblTyping = nullptr;
     QTimer* tmrRate = nullptr;
     QMenu* mnuPopup = nullptr;
@@ -114,6 +115,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // Creates the controls and connects their events.
     void CreateControls();
     void Form_Load();
     void cmdSignOn_Click();
@@ -125,16 +127,10 @@ private:
     void NotifyArea_Callback(std::uint32_t callbackMessage, std::uint32_t mouseMessage) override;
 
     void SendProfile();
-    // Writes text, a NUL and blank padding into the 64 characters of the
-    // icon's tip; a longer text is cut at 64.
-    void WriteTip(const QString& text);
     void Note(const char* text);
 
     platform::NotifyArea& shell_;
     platform::Dialogs& dialogs_;
-    // Characters in the log, counted as the log's entries hold them (each
-    // line break two), so the cap needs no look at the whole log.
-    qsizetype logCharacters_ = 0;
     // The status text of the last reply refused as too long, while no reply
     // has gone out since.
     QString replyRefusal_;

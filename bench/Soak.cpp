@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QThread>
 #include <QTimer>
 
 #include <dirent.h>
@@ -65,6 +66,12 @@ double Seconds(Clock::duration d)
     return std::chrono::duration<double>(d).count();
 }
 
+long long Median(std::vector<long long> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
 // ---------------------------------------------------------------- the process
 
 long long ResidentBytes()
@@ -94,15 +101,32 @@ int OpenDescriptors()
     return count - 1;  // the directory's own
 }
 
-int Threads()
+struct ThreadCount {
+    int All = 0;
+    // Qt's raster painting helpers: a pool the paint engine starts for large
+    // fills, at most one per core, which retires its idle threads and starts
+    // them again when needed. Each has one descriptor of its own, the
+    // wake-up descriptor of its event dispatcher.
+    int PaintHelpers = 0;
+};
+
+ThreadCount Threads()
 {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.starts_with("Threads:"))
-            return std::atoi(line.c_str() + 8);
+    ThreadCount count;
+    DIR* dir = opendir("/proc/self/task");
+    if (!dir)
+        return count;
+    while (const dirent* entry = readdir(dir)) {
+        if (entry->d_name[0] == '.')
+            continue;
+        std::ifstream comm(std::string("/proc/self/task/") + entry->d_name + "/comm");
+        std::string name;
+        std::getline(comm, name);
+        ++count.All;
+        count.PaintHelpers += name == "Thread (pooled)" ? 1 : 0;
     }
-    return -1;
+    closedir(dir);
+    return count;
 }
 
 // ------------------------------------------------------ what the window meets
@@ -402,6 +426,7 @@ struct Sample {
     long long Heap = 0;
     int Descriptors = 0;
     int ThreadCount = 0;
+    int PaintHelpers = 0;
     int WindowObjects = 0;
     int SocketObjects = 0;
     std::size_t Buffers = 0;
@@ -421,7 +446,7 @@ public:
         waker_.setInterval(20);
         waker_.start();
         std::fprintf(csv_, "seconds,cycle,messages,kind,resident_kb,heap_kb,descriptors,threads,window_qobjects,"
-                           "socket_qobjects,control_buffers_bytes\n");
+                           "socket_qobjects,control_buffers_bytes,paint_helper_threads\n");
     }
 
     bool Run();
@@ -456,7 +481,9 @@ private:
         s.Resident = ResidentBytes();
         s.Heap = HeapInUse();
         s.Descriptors = OpenDescriptors();
-        s.ThreadCount = Threads();
+        const ThreadCount threads = Threads();
+        s.ThreadCount = threads.All;
+        s.PaintHelpers = threads.PaintHelpers;
         s.WindowObjects = static_cast<int>(window_->findChildren<QObject*>().size());
         s.SocketObjects = static_cast<int>(socket_->Inner().findChildren<QObject*>().size());
         const toc::ZemTOCSock& c = *window_->ZemTOCSock;
@@ -467,9 +494,9 @@ private:
     }
     void Write(const Sample& s, const char* kind) const
     {
-        std::fprintf(csv_, "%.3f,%d,%ld,%s,%lld,%lld,%d,%d,%d,%d,%zu\n", s.Time, cycle_, log_->Inserts, kind,
+        std::fprintf(csv_, "%.3f,%d,%ld,%s,%lld,%lld,%d,%d,%d,%d,%zu,%d\n", s.Time, cycle_, log_->Inserts, kind,
                      s.Resident / 1024, s.Heap / 1024, s.Descriptors, s.ThreadCount, s.WindowObjects,
-                     s.SocketObjects, s.Buffers);
+                     s.SocketObjects, s.Buffers, s.PaintHelpers);
     }
     void MaybeSample()
     {
@@ -536,6 +563,10 @@ private:
     long long peakResident_ = 0;
     long long heapLow_ = 0;
     long long heapHigh_ = 0;
+    int warmup_ = 1;
+    std::vector<long long> earlyResident_;
+    std::vector<long long> lateResident_;
+    int mostPaintHelpers_ = 0;
     int descriptorMisses_ = 0;
     int threadMisses_ = 0;
     int objectMisses_ = 0;
@@ -552,6 +583,9 @@ bool Soak::Run()
     start0_ = Take();
     Write(*start0_, "start");
     const int warmup = std::max(1, plan_.Cycles / 20);
+    warmup_ = warmup;
+    earlyResident_.reserve(static_cast<std::size_t>(warmup));
+    lateResident_.reserve(static_cast<std::size_t>(warmup));
     for (int c = 0; c < plan_.Cycles; ++c)
         plannedSignedCycles_ += SignsOn(EndingOf(c)) ? 1 : 0;
 
@@ -768,8 +802,19 @@ void Soak::SignOffSample()
                 worst = value - start;
         }
     };
-    miss(last_.Descriptors, s0.Descriptors, descriptorMisses_, worstDescriptors_);
-    miss(last_.ThreadCount, s0.ThreadCount, threadMisses_, worstThreads_);
+    // Qt's painting helpers come and go with painting; everything else
+    // must be as it was.
+    miss(last_.Descriptors - last_.PaintHelpers, s0.Descriptors - s0.PaintHelpers, descriptorMisses_,
+         worstDescriptors_);
+    miss(last_.ThreadCount - last_.PaintHelpers, s0.ThreadCount - s0.PaintHelpers, threadMisses_, worstThreads_);
+    mostPaintHelpers_ = std::max(mostPaintHelpers_, last_.PaintHelpers);
+    // Resident memory moves by a megabyte from one sign-off to the next as
+    // the allocator keeps or returns what a burst took: growth is read from
+    // the medians of the cycles just after warm-up and of the last ones.
+    if (cycle_ >= warmup_ && cycle_ < 2 * warmup_)
+        earlyResident_.push_back(last_.Resident);
+    if (cycle_ >= plan_.Cycles - warmup_)
+        lateResident_.push_back(last_.Resident);
     // The log's document makes its root frame with its first entry, once:
     // objects are counted from the first sign-off on.
     if (!firstSignOff_)
@@ -831,10 +876,11 @@ void Soak::PrintTable(double seconds) const
     rows.push_back({"lost-connection boxes", Count(dialogs_.LostBoxes) + " of " + Count(expectedLostBoxes_),
                     "one per loss, no other box",
                     met(dialogs_.LostBoxes == expectedLostBoxes_ && dialogs_.OtherBoxes == 0)});
-    const bool warmed = warm_.has_value();
-    const long long growth = warmed ? last_.Resident - warm_->Resident : 0;
-    rows.push_back({"resident memory from the end of warm-up (" + Bytes(warmed ? warm_->Resident : 0, false) +
-                        ") to the last sign-off",
+    const bool warmed = warm_.has_value() && !earlyResident_.empty() && !lateResident_.empty();
+    const long long early = warmed ? Median(earlyResident_) : 0;
+    const long long growth = warmed ? Median(lateResident_) - early : 0;
+    rows.push_back({"resident memory at sign-off, last 5 % of cycles vs the 5 % after warm-up (" +
+                        Bytes(early, false) + ")",
                     Bytes(growth), "< +1 MB", met(warmed && growth < kResidentGrowthGoal)});
     rows.push_back({"  largest resident memory over the run", Bytes(peakResident_, false), "", ""});
     rows.push_back({"heap in use at each sign-off after warm-up, vs warm-up",
@@ -842,14 +888,19 @@ void Soak::PrintTable(double seconds) const
                     met(warmed && -heapLow_ <= kHeapBand && heapHigh_ <= kHeapBand)});
     rows.push_back({"  control's receive buffers at sign-off, most after warm-up",
                     Bytes(static_cast<long long>(mostBuffersAtSignOff_), false), "", ""});
-    rows.push_back({"open descriptors at every sign-off (start " + std::to_string(s0.Descriptors) + ")",
+    rows.push_back({"open descriptors at every sign-off, besides the painting helpers' (start " +
+                        std::to_string(s0.Descriptors - s0.PaintHelpers) + ")",
                     descriptorMisses_ ? Count(descriptorMisses_) + " off, worst " + std::to_string(worstDescriptors_)
                                       : "all equal",
                     "= start", met(descriptorMisses_ == 0)});
-    rows.push_back({"threads at every sign-off (start " + std::to_string(s0.ThreadCount) + ")",
+    rows.push_back({"threads at every sign-off, besides Qt's painting helpers (start " +
+                        std::to_string(s0.ThreadCount - s0.PaintHelpers) + ")",
                     threadMisses_ ? Count(threadMisses_) + " off, worst " + std::to_string(worstThreads_)
                                   : "all equal",
                     "= start", met(threadMisses_ == 0)});
+    const int cores = QThread::idealThreadCount();
+    rows.push_back({"Qt's painting helper threads at sign-off, most", std::to_string(mostPaintHelpers_),
+                    "<= " + std::to_string(cores) + " (one per core)", met(mostPaintHelpers_ <= cores)});
     rows.push_back({"window's QObjects at every sign-off (first " +
                         std::to_string(firstSignOff_ ? firstSignOff_->WindowObjects + firstSignOff_->SocketObjects
                                                      : 0) +

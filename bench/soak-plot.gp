@@ -21,5 +21,6 @@ set ylabel 'count'
 set yrange [0:*]
 plot csv using 1:7 skip 1 with steps lw 1 title 'open descriptors', \
      csv using 1:(strcol(4) eq 'signoff' ? $7 : NaN) skip 1 with points pt 7 ps 0.3 title 'open descriptors, at each sign-off', \
-     csv using 1:8 skip 1 with steps lw 2 title 'threads'
+     csv using 1:8 skip 1 with steps lw 2 title 'threads', \
+     csv using 1:12 skip 1 with steps lw 1 title "of which Qt's painting helpers"
 unset multiplot

@@ -85,9 +85,6 @@ void frmEchowell::CreateControls()
     // A coarse timer may fire up to 5 % early: the quiet period would end
     // half a second before its ten seconds.
     tmrRate->setTimerType(Qt::PreciseTimer);
-    // A coarse timer may fire up to 5 % early: the quiet period would end
-    // half a second before its ten seconds.
-    tmrRate->setTimerType(Qt::PreciseTimer);
 
     mnuPopup = new QMenu(QStringLiteral("Popup"), this);
     mnuShow = mnuPopup->addAction(QStringLiteral("&Show"));

@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev
   xvfb xauth xdotool imagemagick clang libclang-rt-14-dev
-  fonts-dejavu-core python3
+  fonts-dejavu-core python3 gnuplot-nox
   dpkg-dev file lintian desktop-file-utils appstream librsvg2-bin
 )
 

@@ -24,6 +24,7 @@ public:
         LastSentSize = data.size();
     }
     void GetData(std::string& data) override { data.assign(pending_); }
+    void AppendData(std::string& data) override { data.append(pending_); }
     int State() const override { return StateConnected; }
 
     void Feed(std::string_view stream, std::size_t arrival)

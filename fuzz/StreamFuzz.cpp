@@ -13,6 +13,7 @@
 #include "FakeSocket.h"
 #include "Flap.h"
 #include "ZemTOCSockTestPeer.h"
+#include "toc/Flap.h"
 #include "toc/ZemTOCSock.h"
 
 namespace {
@@ -70,10 +71,12 @@ private:
 // A frame the control sends on its own during sign-on or to keep alive.
 bool IsOwnFrame(const testing_support::ParsedFrame& f)
 {
-    switch (f.Channel) {
-    case 1: return f.Payload.starts_with(std::string_view("\0\0\0\1\0\1", 6));
-    case 2: return f.Payload.starts_with("toc2_login ") || f.Payload == std::string_view("toc_init_done\0", 14);
-    case 5: return f.Payload.empty();
+    using toc::flap::Channel;
+    switch (static_cast<Channel>(f.Channel)) {
+    case Channel::SignOn: return f.Payload.starts_with(std::string_view("\0\0\0\1\0\1", 6));
+    case Channel::Data:
+        return f.Payload.starts_with("toc2_login ") || f.Payload == std::string_view("toc_init_done\0", 14);
+    case Channel::KeepAlive: return f.Payload.empty();
     default: return false;
     }
 }
@@ -97,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             sock->CompleteConnect();
         const std::size_t piece = input.ConsumeIntegralInRange<std::size_t>(1, 4096);
         sock->Arrive(input.ConsumeBytesAsString(piece));
-        if (toc::ZemTOCSockTestPeer::ReceiveBuffer(control).size() > 6 + 0xFFFF)
+        if (toc::ZemTOCSockTestPeer::ReceiveBuffer(control).size() >= toc::flap::kMaxFrameSize)
             std::abort();
         if (toc::ZemTOCSockTestPeer::PendingConfig(control).size() > (1u << 20))
             std::abort();

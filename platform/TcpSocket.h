@@ -13,7 +13,7 @@ public:
 
     // The connection asked for by Connect is established.
     virtual void Sock_Connect() = 0;
-    // Bytes have arrived and can be taken with GetData.
+    // Bytes have arrived and can be taken with GetData or AppendData.
     virtual void Sock_DataArrival(std::int32_t bytesTotal) = 0;
     // Connecting or the connection failed; the text is the socket's own
     // description of what went wrong.
@@ -38,6 +38,15 @@ public:
     virtual void SendData(const std::string& data) = 0;
     // Hands over every byte received and not yet read, and forgets them.
     virtual void GetData(std::string& data) = 0;
+    // The same bytes appended to data, behind what it holds already; the
+    // control reads with this, so each byte is copied once on its way in.
+    // A socket that does not override it costs one copy more.
+    virtual void AppendData(std::string& data)
+    {
+        std::string arrived;
+        GetData(arrived);
+        data += arrived;
+    }
     // StateConnected while the connection is established, another value otherwise.
     virtual int State() const = 0;
 };

@@ -14,7 +14,7 @@ python3 fuzz/make_seeds.py tests/data "$build_dir/seeds/StreamFuzz"
 mkdir -p "$build_dir/seeds/RemoveHtmlFuzz" "$build_dir/seeds/CommandsFuzz" "$build_dir/artifacts"
 
 status=0
-for target in StreamFuzz RemoveHtmlFuzz CommandsFuzz; do
+for target in StreamFuzz RemoveHtmlFuzz CommandsFuzz ServerMessagesFuzz; do
     binary="$build_dir/fuzz/$target"
     corpus="$build_dir/corpus/$target"
     mkdir -p "$corpus"

@@ -1,22 +1,19 @@
-// The three chat positions: filled by the server's CHAT_JOIN, freed by its
-// CHAT_LEFT and by Login and LogOff. Searches run from position 0 up.
 // Room ids start at 0 on some servers, so a position is free by its InUse
-// flag; a free position still reads as id 0 with an empty name.
-#include "ZemTOCSock.h"
-
-#include "RemoveHtml.h"
+// flag; a free position still reads as id 0 with an empty name, as it always
+// has for GetChatName and the chat commands.
+#include "ChatRegistry.h"
 
 namespace toc {
 
-void ZemTOCSock::FreeAllChats()
+void ChatRegistry::FreeAll()
 {
-    for (ChatRoom& room : Chats)
+    for (ChatRoom& room : rooms_)
         room = ChatRoom{};
 }
 
-void ZemTOCSock::RegisterChat(std::int32_t chatID, std::string_view roomName)
+void ChatRegistry::Register(std::int32_t chatID, std::string_view roomName)
 {
-    for (ChatRoom& room : Chats) {
+    for (ChatRoom& room : rooms_) {
         if (!room.InUse) {
             room.ChatID = chatID;
             room.RoomName = roomName;
@@ -26,9 +23,9 @@ void ZemTOCSock::RegisterChat(std::int32_t chatID, std::string_view roomName)
     }
 }
 
-void ZemTOCSock::RemoveChat(std::int32_t chatID)
+void ChatRegistry::Remove(std::int32_t chatID)
 {
-    for (ChatRoom& room : Chats) {
+    for (ChatRoom& room : rooms_) {
         if (room.InUse && room.ChatID == chatID) {
             room = ChatRoom{};
             return;
@@ -36,39 +33,33 @@ void ZemTOCSock::RemoveChat(std::int32_t chatID)
     }
 }
 
-std::optional<std::int32_t> ZemTOCSock::FindChatID(std::string_view roomName) const
+std::optional<std::int32_t> ChatRegistry::FindID(std::string_view roomName) const
 {
-    for (const ChatRoom& room : Chats) {
+    for (const ChatRoom& room : rooms_) {
         if (room.RoomName == roomName)
             return room.ChatID;
     }
     return std::nullopt;
 }
 
-std::optional<std::int32_t> ZemTOCSock::ChatIDFor(std::string_view strChatName, std::int32_t lngChatID) const
+std::optional<std::int32_t> ChatRegistry::IDFor(std::string_view roomName, std::int32_t chatID) const
 {
-    if (lngChatID != 0)
-        return lngChatID;
-    return FindChatID(strChatName);
+    if (chatID != 0)
+        return chatID;
+    return FindID(roomName);
 }
 
-std::string ZemTOCSock::GetChatName(std::int32_t lngChatID) const
+std::optional<std::string_view> ChatRegistry::FindName(std::int32_t chatID) const
 {
-    // A room holding the id answers before a free position reads as id 0.
-    for (const ChatRoom& room : Chats) {
-        if (room.InUse && room.ChatID == lngChatID)
+    for (const ChatRoom& room : rooms_) {
+        if (room.InUse && room.ChatID == chatID)
             return room.RoomName;
     }
-    for (const ChatRoom& room : Chats) {
-        if (room.ChatID == lngChatID)
+    for (const ChatRoom& room : rooms_) {
+        if (room.ChatID == chatID)
             return room.RoomName;
     }
-    return "[No Chat Name Found for ID]";
-}
-
-std::string ZemTOCSock::RemoveHtml(std::string_view strMessage) const
-{
-    return toc::RemoveHtml(strMessage);
+    return std::nullopt;
 }
 
 } // namespace toc

@@ -1,10 +1,11 @@
-// The client commands: each composes one line and sends it on channel 2.
+// The client commands: each composes one line and sends it on the data channel.
 #include "ZemTOCSock.h"
 
 #include <limits>
 #include <stdexcept>
 
 #include "Encoding.h"
+#include "Flap.h"
 
 namespace toc {
 
@@ -20,8 +21,8 @@ public:
     // built in one buffer, whatever its escaping adds.
     explicit CommandLine(std::string_view word, std::size_t text = 0)
     {
-        line_.reserve(ZemTOCSock::kFrameHeaderRoom + word.size() + 2 * text + 64);
-        line_.assign(ZemTOCSock::kFrameHeaderRoom, '\0');
+        line_.reserve(flap::kHeaderSize + word.size() + 2 * text + 64);
+        line_.assign(flap::kHeaderSize, '\0');
         line_ += word;
     }
 
@@ -79,12 +80,12 @@ void ZemTOCSock::SendCommand(std::string& frame)
 {
     // Checked before the connection is looked at: a line the server would
     // refuse is the caller's mistake whether or not it could go out now.
-    const std::size_t payload = frame.size() - kFrameHeaderRoom + 1;
+    const std::size_t payload = frame.size() - flap::kHeaderSize + 1;
     if (payload > kMaxCommandPayload) {
-        const std::string_view line = std::string_view(frame).substr(kFrameHeaderRoom);
+        const std::string_view line = std::string_view(frame).substr(flap::kHeaderSize);
         throw CommandTooLong(line.substr(0, line.find(' ')), payload);
     }
-    SendFrame(2, frame);
+    SendFrame(flap::Channel::Data, frame);
 }
 
 void ZemTOCSock::JoinChat(const std::string& strRoomName, std::int16_t intExchange)
@@ -94,7 +95,7 @@ void ZemTOCSock::JoinChat(const std::string& strRoomName, std::int16_t intExchan
 
 void ZemTOCSock::LeaveChat(const std::string& strChatName, std::int32_t lngChatID)
 {
-    const auto id = ChatIDFor(strChatName, lngChatID);
+    const auto id = Chats.IDFor(strChatName, lngChatID);
     if (!id)
         return;
     SendCommand(CommandLine("toc_chat_leave ").Quoted(std::to_string(*id)).Frame());
@@ -102,7 +103,7 @@ void ZemTOCSock::LeaveChat(const std::string& strChatName, std::int32_t lngChatI
 
 void ZemTOCSock::SendChat(const std::string& strChatName, const std::string& strMessage, std::int32_t lngChatID)
 {
-    const auto id = ChatIDFor(strChatName, lngChatID);
+    const auto id = Chats.IDFor(strChatName, lngChatID);
     if (!id)
         return;
     SendCommand(CommandLine("toc_chat_send ").Quoted(std::to_string(*id)).Quoted(strMessage).Frame());
@@ -121,7 +122,7 @@ void ZemTOCSock::SendIM(const std::string& strUserName, const std::string& strMe
 
 std::size_t ZemTOCSock::SendIMPayloadSize(std::string_view strUserName, std::string_view strMessage, bool AutoResponse)
 {
-    return SendIMLine(strUserName, strMessage, AutoResponse).Frame().size() - kFrameHeaderRoom + 1;
+    return SendIMLine(strUserName, strMessage, AutoResponse).Frame().size() - flap::kHeaderSize + 1;
 }
 
 void ZemTOCSock::ChangePassword(const std::string& strOldPassword, const std::string& strNewPassword)
@@ -165,7 +166,7 @@ void ZemTOCSock::AcceptChatInvite(std::int32_t lngChatID)
 void ZemTOCSock::InviteUsers(const std::string& strChatName, const std::string& strInviteMessage,
                              const std::string& strUsers, std::int32_t lngChatID)
 {
-    const auto id = ChatIDFor(strChatName, lngChatID);
+    const auto id = Chats.IDFor(strChatName, lngChatID);
     if (!id)
         return;
     SendCommand(CommandLine("toc_chat_invite ")

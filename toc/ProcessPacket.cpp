@@ -1,67 +1,67 @@
-// The frame handler: what every received frame goes through, the sign-on
-// exchange, and the table that routes each channel-2 message to its handler.
+// The receive core: bytes in, frames cut by their headers, each frame through
+// the frame handler, and each channel-2 message through the one table that
+// routes its command word to its decoder and its event.
 #include "ZemTOCSock.h"
 
-#include "Encoding.h"
-#include "Fields.h"
+#include "Flap.h"
+#include "ServerMessages.h"
 
 namespace toc {
 
-namespace {
+template <typename Message>
+void ZemTOCSock::Handle(std::string_view payload)
+{
+    if (const std::optional<Message> message = Message::Decode(payload))
+        Raise(*message);
+}
 
-constexpr std::size_t kFlapHeaderSize = 6;
-
-// A configuration is a buddy list and a few settings; a server that sends
-// more than this without ending it is not sending a configuration, and what
-// it sent is not kept.
-constexpr std::size_t kMaxPendingConfig = 1 << 20;
-
-// Sent as the client identification and the sign-on code of toc2_login.
-// Servers read neither, but both are part of the line this client has always sent.
-constexpr std::string_view kClientName = "ZemTocSock 0.1";
-constexpr std::string_view kSignOnCode = "52918437";
-
-} // namespace
-
-// Compared in this order; the first equal command name wins.
+// Compared in this order; the first equal command word wins.
 const ZemTOCSock::MessageRoute ZemTOCSock::kMessageRoutes[] = {
-    {"SIGN_ON", &ZemTOCSock::OnSignOn},
-    {"NICK", &ZemTOCSock::OnNick},
-    {"CONFIG2", &ZemTOCSock::OnConfig2},
-    {"ERROR", &ZemTOCSock::OnError},
-    {"UPDATE_BUDDY2", &ZemTOCSock::OnUpdateBuddy2},
-    {"BUDDY_CAPS2", &ZemTOCSock::OnBuddyCaps2},
-    {"BART2", &ZemTOCSock::OnBart2},
-    {"CHAT_JOIN", &ZemTOCSock::OnChatJoin},
-    {"CHAT_UPDATE_BUDDY", &ZemTOCSock::OnChatUpdateBuddy},
-    {"CHAT_IN_ENC", &ZemTOCSock::OnChatInEnc},
-    {"CHAT_LEFT", &ZemTOCSock::OnChatLeft},
-    {"IM_IN_ENC2", &ZemTOCSock::OnImInEnc2},
-    {"INSERTED2", &ZemTOCSock::OnInserted2},
-    {"CHAT_INVITE", &ZemTOCSock::OnChatInvite},
-    {"UPDATED2", &ZemTOCSock::OnUpdated2},
-    {"DELETED2", &ZemTOCSock::OnDeleted2},
-    {"GOTO_URL", &ZemTOCSock::OnGotoUrl},
-    {"EVILED", &ZemTOCSock::OnEviled},
-    {"ADMIN_NICK_STATUS", &ZemTOCSock::OnAdminNickStatus},
-    {"ADMIN_PASSWD_STATUS", &ZemTOCSock::OnAdminPasswdStatus},
-    {"RVOUS_PROPOSE", &ZemTOCSock::OnRvousPropose},
-    {"CLIENT_EVENT2", &ZemTOCSock::OnClientEvent2},
+    {server::SignOn::kWord, &ZemTOCSock::Handle<server::SignOn>},
+    {server::Nick::kWord, &ZemTOCSock::Handle<server::Nick>},
+    {server::Config2::kWord, &ZemTOCSock::Handle<server::Config2>},
+    {server::Error::kWord, &ZemTOCSock::Handle<server::Error>},
+    {server::UpdateBuddy2::kWord, &ZemTOCSock::Handle<server::UpdateBuddy2>},
+    {server::BuddyCaps2::kWord, &ZemTOCSock::Handle<server::BuddyCaps2>},
+    {server::Bart2::kWord, &ZemTOCSock::Handle<server::Bart2>},
+    {server::ChatJoin::kWord, &ZemTOCSock::Handle<server::ChatJoin>},
+    {server::ChatUpdateBuddy::kWord, &ZemTOCSock::Handle<server::ChatUpdateBuddy>},
+    {server::ChatInEnc::kWord, &ZemTOCSock::Handle<server::ChatInEnc>},
+    {server::ChatLeft::kWord, &ZemTOCSock::Handle<server::ChatLeft>},
+    {server::ImInEnc2::kWord, &ZemTOCSock::Handle<server::ImInEnc2>},
+    {server::Inserted2::kWord, &ZemTOCSock::Handle<server::Inserted2>},
+    {server::ChatInvite::kWord, &ZemTOCSock::Handle<server::ChatInvite>},
+    {server::Updated2::kWord, &ZemTOCSock::Handle<server::Updated2>},
+    {server::Deleted2::kWord, &ZemTOCSock::Handle<server::Deleted2>},
+    {server::GotoUrl::kWord, &ZemTOCSock::Handle<server::GotoUrl>},
+    {server::Eviled::kWord, &ZemTOCSock::Handle<server::Eviled>},
+    {server::AdminNickStatus::kWord, &ZemTOCSock::Handle<server::AdminNickStatus>},
+    {server::AdminPasswdStatus::kWord, &ZemTOCSock::Handle<server::AdminPasswdStatus>},
+    {server::RvousPropose::kWord, &ZemTOCSock::Handle<server::RvousPropose>},
+    {server::ClientEvent2::kWord, &ZemTOCSock::Handle<server::ClientEvent2>},
 };
+
+std::size_t ZemTOCSock::Receive(std::string_view bytes)
+{
+    flap::FrameCutter cutter(bytes);
+    while (const auto frame = cutter.Next())
+        DeliverFrame(*frame);
+    return cutter.Consumed();
+}
 
 void ZemTOCSock::ProcessPacket(std::string_view strPacket)
 {
     Events().IncomingPacket(strPacket);
-    if (strPacket.size() < kFlapHeaderSize)
+    if (strPacket.size() < flap::kHeaderSize)
         return;
-    const std::string_view payload = strPacket.substr(kFlapHeaderSize);
-    const unsigned char channel = static_cast<unsigned char>(strPacket[1]);
+    const flap::Channel channel = flap::Header::Unpack(strPacket).Channel;
     switch (channel) {
-    case 1:
+    case flap::Channel::SignOn:
         SendSignOn();
         break;
-    case 2: {
-        const std::string_view command = payload.substr(0, payload.find(':'));
+    case flap::Channel::Data: {
+        const std::string_view payload = flap::Payload(strPacket);
+        const std::string_view command = server::CommandWord(payload);
         for (const MessageRoute& route : kMessageRoutes) {
             if (route.Command == command) {
                 (this->*route.Handler)(payload);
@@ -70,11 +70,11 @@ void ZemTOCSock::ProcessPacket(std::string_view strPacket)
         }
         break;
     }
-    case 3:
-    case 4:
+    case flap::Channel::Error:
+    case flap::Channel::SignOff:
         break;
-    case 5:
-        SendPacket(5, {});
+    case flap::Channel::KeepAlive:
+        Send(flap::Channel::KeepAlive, {});
         break;
     default: {
         std::int16_t intErrorCode = 0;
@@ -83,120 +83,6 @@ void ZemTOCSock::ProcessPacket(std::string_view strPacket)
         Events().Error(intErrorCode, strError);
         break;
     }
-    }
-}
-
-void ZemTOCSock::SendSignOn()
-{
-    // FLAP version 1, then TLV 1: the screen name.
-    std::string signOn("\0\0\0\1\0\1", 6);
-    signOn += WordToBytes(static_cast<std::int32_t>(m_ScreenName.size()));
-    signOn += m_ScreenName;
-    SendPacket(1, std::move(signOn));
-
-    std::string line = "toc2_login ";
-    line += m_AuthServer;
-    line += ' ';
-    line += std::to_string(m_Port);
-    line += ' ';
-    line += m_ScreenName;
-    line += ' ';
-    line += m_RoastedPassword;
-    line += " English  \"";
-    line += kClientName;
-    line += "\" 160 US \"\" \"\" 3 0 30303 -kentucky -utf8 ";
-    line += kSignOnCode;
-    SendPacket(2, std::move(line));
-}
-
-void ZemTOCSock::OnSignOn(std::string_view) {}
-
-void ZemTOCSock::OnNick(std::string_view payload)
-{
-    const Fields fields(payload, 2);
-    m_FormattedName = fields.Has(2) ? std::string(fields[1]) : std::string();
-    Events().ScreennameFormat(m_FormattedName);
-}
-
-namespace {
-
-// Where the "done:" line of a configuration starts in text, if it has one:
-// "done:" at the start of a line and followed by a line feed.
-std::size_t FindDoneLine(std::string_view text, std::size_t from)
-{
-    constexpr std::string_view kDone = "done:\n";
-    for (std::size_t at = text.find(kDone, from); at != std::string_view::npos; at = text.find(kDone, at + 1)) {
-        if (at == 0 || text[at - 1] == '\n')
-            return at;
-    }
-    return std::string_view::npos;
-}
-
-} // namespace
-
-void ZemTOCSock::OnConfig2(std::string_view payload)
-{
-    constexpr std::string_view kCommand = "CONFIG2:";
-    const std::string_view body = payload.size() > kCommand.size() ? payload.substr(kCommand.size()) : "";
-    // A configuration may come in several CONFIG2 messages; it is complete
-    // with the one that brings its "done:" line. The search starts a little
-    // before the new part, so a "done:" line is found even when the server
-    // broke it across two messages.
-    if (m_PendingConfig.size() + body.size() > kMaxPendingConfig)
-        m_PendingConfig.clear();
-    const std::size_t searchFrom = m_PendingConfig.size() > 5 ? m_PendingConfig.size() - 5 : 0;
-    m_PendingConfig += body;
-    if (FindDoneLine(m_PendingConfig, searchFrom) == std::string::npos)
-        return;
-    std::string text;
-    text.swap(m_PendingConfig);
-    ReadConfiguration(text);
-    SendPacket(2, "toc_init_done");
-}
-
-void ZemTOCSock::ReadConfiguration(std::string_view text)
-{
-    StringList buddyList;
-    StringList blockList;
-    StringList privateList;
-    StringList miscData;
-    std::string preferences;
-    std::int16_t privacyMode = 0;
-
-    while (!text.empty()) {
-        // A last line without its line feed is still a line.
-        const std::size_t end = text.find('\n');
-        const std::string_view line = text.substr(0, end);
-        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-
-        if (line.starts_with("g:")) {
-            buddyList.push_back("[group]" + std::string(line.substr(2)));
-        } else if (line.starts_with("b:")) {
-            // A buddy's note comes after five colons; it is kept behind one.
-            std::string entry;
-            std::string_view rest = line.substr(2);
-            for (std::size_t at; (at = rest.find(":::::")) != std::string_view::npos;) {
-                entry.append(rest.substr(0, at)) += ':';
-                rest.remove_prefix(at + 5);
-            }
-            entry += rest;
-            buddyList.push_back(std::move(entry));
-        } else if (line.starts_with("d:")) {
-            blockList.emplace_back(line.substr(2));
-        } else if (line.starts_with("pref:")) {
-            preferences = line.substr(5);
-        } else if (line.starts_with("p:")) {
-            privateList.emplace_back(line.substr(2));
-        } else if (line.starts_with("m:")) {
-            const char mode = line.size() > 2 ? line[2] : ' ';
-            privacyMode = (mode >= '0' && mode <= '9') ? static_cast<std::int16_t>(mode - '0') : 0;
-        } else if (line.starts_with("done:")) {
-            m_LoggedInOnConnection = true;
-            Events().LoggedIn(m_ScreenName, buddyList, blockList, privateList, miscData, preferences, privacyMode);
-            return;
-        } else {
-            miscData.emplace_back(line);
-        }
     }
 }
 

@@ -1,8 +1,13 @@
-// The connection: Login, LogOff, FLAP framing out and in, and the socket's
-// notifications.
+// The facade: the connection (Login, LogOff), frames out, and the socket's
+// notifications. Sock_DataArrival hands each arrival to the receive core
+// (toc/ProcessPacket.cpp); this file alone deals with events that run other
+// notifications inside them, and with a frame whose handling fails.
 #include "ZemTOCSock.h"
 
+#include <utility>
+
 #include "Encoding.h"
+#include "Flap.h"
 
 namespace toc {
 
@@ -14,42 +19,47 @@ ZemTOCSockEvents& NoEvents()
     return ignored;
 }
 
-constexpr std::size_t kFlapHeaderSize = 6;
-constexpr char kFlapMarker = '*';
-constexpr std::int16_t kDataChannel = 2;
-constexpr std::size_t kMaxPayload = 0xFFFF;
 constexpr std::int32_t kPortAfterLogOff = 5190;
-// Room the receive side keeps between arrivals: two of the longest frames.
-constexpr std::size_t kKeptBufferCapacity = 2 * (kFlapHeaderSize + kMaxPayload);
+// Room the receive buffer keeps between arrivals: two of the longest frames,
+// as many as a large arrival behind an incomplete frame takes.
+constexpr std::size_t kKeptBufferCapacity = 2 * flap::kMaxFrameSize;
 
-// The length of the frame that starts the bytes, by its payload-length
-// field; missing header bytes count as 0, so it is at least the header's size.
-std::size_t FrameSize(std::string_view bytes)
-{
-    return kFlapHeaderSize + static_cast<std::size_t>(BytesToWord(bytes.size() > 4 ? bytes.substr(4) : ""));
-}
-
-// Sets a flag for as long as the scope runs and clears it however the scope
-// ends, an exception included.
-class FlagScope {
+// Sets a variable for as long as the scope runs, and restores it however the
+// scope ends, an exception included.
+template <typename T>
+class ScopedValue {
 public:
-    explicit FlagScope(bool& flag) : flag_(flag) { flag_ = true; }
-    ~FlagScope() { flag_ = false; }
-    FlagScope(const FlagScope&) = delete;
-    FlagScope& operator=(const FlagScope&) = delete;
+    ScopedValue(T& variable, T value) : variable_(variable), saved_(std::exchange(variable, value)) {}
+    ~ScopedValue() { variable_ = saved_; }
+    ScopedValue(const ScopedValue&) = delete;
+    ScopedValue& operator=(const ScopedValue&) = delete;
 
 private:
-    bool& flag_;
+    T& variable_;
+    T saved_;
 };
 
 } // namespace
+
+// What the notifications that come from inside the events of an arrival
+// leave for it: a socket may report more bytes, or a new connection, while
+// one of the arrival's events runs (a dialog's event loop opened by a
+// handler does so).
+struct ZemTOCSock::Arrival {
+    // More bytes came: the arrival reads them once its frames are delivered,
+    // so frames stay in order.
+    bool MoreBytes = false;
+    // A new connection began: what is left of the earlier connection's
+    // bytes is dropped once its frames are delivered.
+    bool NewConnection = false;
+};
 
 ZemTOCSock::ZemTOCSock(std::unique_ptr<platform::TcpSocket> sock, platform::ControlHost* host)
     : Sock(std::move(sock)), imgSockLogo(MakeSockLogo()), m_Host(host), m_Events(&NoEvents())
 {
     Sock->SetListener(this);
     UserControl_Resize();
-    FreeAllChats();
+    Chats.FreeAll();
 }
 
 ZemTOCSock::~ZemTOCSock()
@@ -71,7 +81,7 @@ void ZemTOCSock::UserControl_Resize()
 void ZemTOCSock::Login(const std::string& UserName, const std::string& Password, const std::string& TOCServer,
                        std::int32_t Port, const std::string& AuthServer)
 {
-    FreeAllChats();
+    Chats.FreeAll();
     std::string_view authServer = TrimBlanks(AuthServer);
     if (authServer.empty())
         authServer = kDefaultAuthServer;
@@ -88,7 +98,7 @@ void ZemTOCSock::Login(const std::string& UserName, const std::string& Password,
 
 void ZemTOCSock::LogOff()
 {
-    FreeAllChats();
+    Chats.FreeAll();
     m_LoggedInOnConnection = false;
     m_ServerErrorOnConnection = false;
     Sock->Close();
@@ -104,32 +114,36 @@ void ZemTOCSock::LogOff()
 
 void ZemTOCSock::SendPacket(std::int16_t intChannel, std::string strData)
 {
-    std::string frame;
-    frame.reserve(kFrameHeaderRoom + strData.size() + 1);
-    frame.assign(kFrameHeaderRoom, '\0');
-    frame += strData;
-    SendFrame(intChannel, frame);
+    // A channel that does not fit its header byte is never put on the wire,
+    // and costs no sequence number.
+    if (intChannel < 0 || intChannel > 0xFF)
+        return;
+    Send(static_cast<flap::Channel>(intChannel), strData);
 }
 
-void ZemTOCSock::SendFrame(std::int16_t intChannel, std::string& frame)
+void ZemTOCSock::Send(flap::Channel channel, std::string_view data)
+{
+    std::string frame;
+    frame.reserve(flap::kHeaderSize + data.size() + 1);
+    frame.assign(flap::kHeaderSize, '\0');
+    frame += data;
+    SendFrame(channel, frame);
+}
+
+void ZemTOCSock::SendFrame(flap::Channel channel, std::string& frame)
 {
     if (Sock->State() != platform::TcpSocket::StateConnected)
         return;
     if (m_Sequence > 0xFFFF)
         m_Sequence = 0;
-    if (intChannel == kDataChannel)
+    if (channel == flap::Channel::Data)
         frame += '\0';
-    const std::size_t length = frame.size() - kFrameHeaderRoom;
-    // A frame whose channel or length does not fit its header field is never
-    // put on the wire, and costs no sequence number.
-    if (intChannel < 0 || intChannel > 0xFF || length > kMaxPayload)
+    const std::size_t length = frame.size() - flap::kHeaderSize;
+    // Nor is a frame whose length does not fit its header field.
+    if (length > flap::kMaxPayload)
         return;
-    const std::string sequence = WordToBytes(m_Sequence);
-    const std::string size = WordToBytes(static_cast<std::int32_t>(length));
-    frame[0] = kFlapMarker;
-    frame[1] = static_cast<char>(intChannel);
-    frame.replace(2, 2, sequence);
-    frame.replace(4, 2, size);
+    const flap::Header header{channel, static_cast<std::uint16_t>(m_Sequence), static_cast<std::uint16_t>(length)};
+    header.Pack(frame.data());
     ++m_Sequence;
     Sock->SendData(frame);
 }
@@ -137,89 +151,70 @@ void ZemTOCSock::SendFrame(std::int16_t intChannel, std::string& frame)
 void ZemTOCSock::Sock_Connect()
 {
     // A new connection starts clean: nothing of an earlier connection's
-    // broken frame or unfinished configuration may reach this one.
-    m_ReceiveBuffer.clear();
+    // broken frame or unfinished configuration may reach this one. Bytes an
+    // arrival is still delivering are dropped by that arrival when it is done.
+    if (m_Arrival)
+        m_Arrival->NewConnection = true;
+    else
+        m_ReceiveBuffer.clear();
     m_PendingConfig.clear();
     m_LoggedInOnConnection = false;
     m_ServerErrorOnConnection = false;
-    ++m_ConnectionNumber;
     Sock->SendData(std::string("FLAPON\n\n"));
 }
 
 void ZemTOCSock::Sock_DataArrival(std::int32_t)
 {
-    if (m_InArrival) {
-        // Raised from inside one of our own events (a nested event loop): the
-        // outer loop reads these bytes once it has delivered what it holds,
-        // so frames stay in order.
-        m_ArrivalPending = true;
+    if (m_Arrival) {
+        m_Arrival->MoreBytes = true;
         return;
     }
-    const FlagScope arrival(m_InArrival);
+    // The one guard: frames are cut from m_ReceiveBuffer in place, so nothing
+    // may change it while their events run. It is lifted however the arrival
+    // ends, a socket that fails to hand over its bytes included.
+    Arrival arrival;
+    const ScopedValue current(m_Arrival, &arrival);
     bool large = false;
     do {
-        m_ArrivalPending = false;
+        arrival.MoreBytes = false;
         if (Sock->State() != platform::TcpSocket::StateConnected)
             break;
-        Sock->GetData(m_Incoming);
-        large = large || m_Incoming.size() > kKeptBufferCapacity / 2;
-        // The stored rest of a frame goes in front of the new bytes. While
-        // that still makes no whole frame (a frame arriving in small pieces)
-        // the bytes are only added to it.
-        const bool joined = !m_ReceiveBuffer.empty();
-        if (joined) {
-            m_ReceiveBuffer += m_Incoming;
-            if (m_ReceiveBuffer.size() < FrameSize(m_ReceiveBuffer))
-                continue;
-            m_Arrival.swap(m_ReceiveBuffer);
+        // The socket appends straight behind the kept start of a frame: each
+        // byte is copied once on its way to the frame handler.
+        const std::size_t kept = m_ReceiveBuffer.size();
+        Sock->AppendData(m_ReceiveBuffer);
+        large = large || m_ReceiveBuffer.size() - kept > flap::kMaxFrameSize;
+        // A frame arriving in small pieces: nothing to cut until it is whole.
+        if (m_ReceiveBuffer.size() < flap::FrameSize(m_ReceiveBuffer))
+            continue;
+        const std::size_t consumed = Receive(m_ReceiveBuffer);
+        if (arrival.NewConnection) {
+            arrival.NewConnection = false;
             m_ReceiveBuffer.clear();
+        } else {
+            m_ReceiveBuffer.erase(0, consumed);
         }
-        DeliverFrames(joined ? m_Arrival : m_Incoming);
-    } while (m_ArrivalPending);
+    } while (arrival.MoreBytes);
     if (large)
-        ReleaseLargeBuffers();
+        ReleaseLargeBuffer();
 }
 
-void ZemTOCSock::DeliverFrames(std::string& data)
+void ZemTOCSock::DeliverFrame(std::string_view frame)
 {
-    const std::uint32_t connection = m_ConnectionNumber;
-    // Frames are cut from the front by moving an offset, so an arrival of
-    // many frames costs no more than their bytes.
-    std::size_t offset = 0;
-    while (offset < data.size()) {
-        const std::string_view rest = std::string_view(data).substr(offset);
-        const std::size_t need = FrameSize(rest);
-        if (rest.size() < need) {
-            // What an earlier connection left half done is never put in
-            // front of a newer connection's bytes.
-            if (connection != m_ConnectionNumber)
-                break;
-            if (offset == 0)
-                m_ReceiveBuffer.swap(data);  // a frame growing over many arrivals is never copied whole
-            else
-                m_ReceiveBuffer.assign(rest);
-            break;
-        }
-        offset += need;
-        try {
-            ProcessPacket(rest.substr(0, need));
-        } catch (...) {
-            // A handler that fails (a host's event that throws) ends the
-            // handling of its own frame only: the frames after it, in this
-            // arrival and later ones, are still read.
-        }
+    try {
+        ProcessPacket(frame);
+    } catch (...) {
+        // A handler that fails (a host's event that throws, a command it
+        // calls that refuses) ends the handling of its own frame only: the
+        // frames after it, in this arrival and later ones, are still read.
     }
 }
 
-void ZemTOCSock::ReleaseLargeBuffers()
+void ZemTOCSock::ReleaseLargeBuffer()
 {
     // A large arrival (a burst that queued up while the program was busy)
-    // leaves large buffers behind; they are not kept for the small arrivals
+    // leaves a large buffer behind; it is not kept for the small arrivals
     // that follow.
-    for (std::string* consumed : {&m_Incoming, &m_Arrival}) {
-        if (consumed->capacity() > kKeptBufferCapacity)
-            std::string().swap(*consumed);
-    }
     if (m_ReceiveBuffer.capacity() > kKeptBufferCapacity)
         std::string(m_ReceiveBuffer).swap(m_ReceiveBuffer);
 }
@@ -229,11 +224,10 @@ void ZemTOCSock::ReleaseReceiveBuffers()
     // A connection that has ended keeps nothing: neither the start of a
     // frame it never finished nor the room its arrivals took, which a
     // program signed off for days would hold all that time. An arrival
-    // still cutting frames from them lets them be.
-    if (m_InArrival)
+    // still cutting frames from the buffer lets it be.
+    if (m_Arrival)
         return;
-    for (std::string* buffer : {&m_ReceiveBuffer, &m_Incoming, &m_Arrival})
-        std::string().swap(*buffer);
+    std::string().swap(m_ReceiveBuffer);
 }
 
 void ZemTOCSock::Sock_Error(const std::string& description)

@@ -1,13 +1,12 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
+#include "ChatRegistry.h"
 #include "SockLogo.h"
 #include "ZemTOCSockEvents.h"
 #include "platform/ControlHost.h"
@@ -38,14 +37,35 @@ private:
     std::size_t m_Payload;
 };
 
-// One position of the chat registry. A free position has ChatID 0 and an
-// empty name; InUse tells a free position from a room whose id is 0, which
-// servers that number rooms from 0 give the first room joined.
-struct ChatRoom {
-    std::int32_t ChatID = 0;
-    std::string RoomName;
-    bool InUse = false;
-};
+// The control's inner parts (toc/Flap.h, toc/ServerMessages.h), which are
+// not installed: the control's private members only name them.
+namespace flap {
+enum class Channel : std::uint8_t;
+}
+namespace server {
+struct SignOn;
+struct Nick;
+struct Config2;
+struct Error;
+struct UpdateBuddy2;
+struct BuddyCaps2;
+struct Bart2;
+struct ChatJoin;
+struct ChatUpdateBuddy;
+struct ChatInEnc;
+struct ChatLeft;
+struct ImInEnc2;
+struct Inserted2;
+struct ChatInvite;
+struct Updated2;
+struct Deleted2;
+struct GotoUrl;
+struct Eviled;
+struct AdminNickStatus;
+struct AdminPasswdStatus;
+struct RvousPropose;
+struct ClientEvent2;
+} // namespace server
 
 // A TOC2 client over one TCP connection: FLAP framing, sign-on, one event per
 // server message and one method per client command. Text is bytes: one char
@@ -80,8 +100,6 @@ public:
     // Frames strData on a FLAP channel and sends it while connected; text on
     // channel 2 gets its closing NUL here. Dropped silently while not connected.
     void SendPacket(std::int16_t intChannel, std::string strData);
-    // Bytes a caller of SendFrame leaves free in front of its data.
-    static constexpr std::size_t kFrameHeaderRoom = 6;
 
     // Client commands: each sends one line on channel 2 while connected.
     // Each throws CommandTooLong, sending nothing, when its line would not
@@ -126,68 +144,78 @@ public:
 private:
     friend class ZemTOCSockTestPeer;
 
+    // The facade (toc/Transport.cpp): the socket's notifications, and the
+    // only code that knows that events may run other notifications inside.
     void Sock_Connect() override;
     void Sock_DataArrival(std::int32_t bytesTotal) override;
     void Sock_Error(const std::string& description) override;
     void Sock_Close() override;
-
-    // Hands every whole frame at the front of data to ProcessPacket, in
-    // order, and keeps an incomplete rest for the next arrival.
-    void DeliverFrames(std::string& data);
-    void ReleaseLargeBuffers();
-    // Lets go of the receive side's buffers once the connection has ended.
+    // ProcessPacket for one frame, whose failure ends that frame alone.
+    void DeliverFrame(std::string_view frame);
+    void ReleaseLargeBuffer();
+    // Lets go of the receive side's buffer once the connection has ended.
     void ReleaseReceiveBuffers();
+
+    // The receive core (toc/ProcessPacket.cpp), fed bytes and never a
+    // socket: hands every whole frame at the front of bytes to DeliverFrame,
+    // in order, and returns the bytes they took. What is left is the start of
+    // a frame that has not fully arrived; the caller keeps it.
+    std::size_t Receive(std::string_view bytes);
     // One whole received frame, header included.
     void ProcessPacket(std::string_view strPacket);
 
-    // Channel-2 messages; each gets the payload (the frame after its header).
+    // Channel-2 messages: one table routes each command word to Handle for
+    // its message type, which decodes the payload (toc/ServerMessages.h) and
+    // gives a valid message to its Raise. A message that does not decode is
+    // dropped.
     using MessageHandler = void (ZemTOCSock::*)(std::string_view payload);
     struct MessageRoute {
         std::string_view Command;
         MessageHandler Handler;
     };
     static const MessageRoute kMessageRoutes[];
+    template <typename Message>
+    void Handle(std::string_view payload);
 
-    void OnSignOn(std::string_view payload);
-    void OnNick(std::string_view payload);
-    void OnConfig2(std::string_view payload);
-    void OnError(std::string_view payload);
-    void OnUpdateBuddy2(std::string_view payload);
-    void OnBuddyCaps2(std::string_view payload);
-    void OnBart2(std::string_view payload);
-    void OnChatJoin(std::string_view payload);
-    void OnChatUpdateBuddy(std::string_view payload);
-    void OnChatInEnc(std::string_view payload);
-    void OnChatLeft(std::string_view payload);
-    void OnImInEnc2(std::string_view payload);
-    void OnInserted2(std::string_view payload);
-    void OnChatInvite(std::string_view payload);
-    void OnUpdated2(std::string_view payload);
-    void OnDeleted2(std::string_view payload);
-    void OnGotoUrl(std::string_view payload);
-    void OnEviled(std::string_view payload);
-    void OnAdminNickStatus(std::string_view payload);
-    void OnAdminPasswdStatus(std::string_view payload);
-    void OnRvousPropose(std::string_view payload);
-    void OnClientEvent2(std::string_view payload);
+    // What each message does: the event it raises, and what the control
+    // keeps of it. Sign-on's in toc/SignOn.cpp, the others in toc/Messages.cpp.
+    void Raise(const server::SignOn& message);
+    void Raise(const server::Nick& message);
+    void Raise(const server::Config2& message);
+    void Raise(const server::Error& message);
+    void Raise(const server::UpdateBuddy2& message);
+    void Raise(const server::BuddyCaps2& message);
+    void Raise(const server::Bart2& message);
+    void Raise(const server::ChatJoin& message);
+    void Raise(const server::ChatUpdateBuddy& message);
+    void Raise(const server::ChatInEnc& message);
+    void Raise(const server::ChatLeft& message);
+    void Raise(const server::ImInEnc2& message);
+    void Raise(const server::Inserted2& message);
+    void Raise(const server::ChatInvite& message);
+    void Raise(const server::Updated2& message);
+    void Raise(const server::Deleted2& message);
+    void Raise(const server::GotoUrl& message);
+    void Raise(const server::Eviled& message);
+    void Raise(const server::AdminNickStatus& message);
+    void Raise(const server::AdminPasswdStatus& message);
+    void Raise(const server::RvousPropose& message);
+    void Raise(const server::ClientEvent2& message);
 
-    // SendPacket for data that already stands behind kFrameHeaderRoom free
-    // bytes: the header is written there, and the frame sent without a copy.
-    void SendFrame(std::int16_t intChannel, std::string& frame);
-    // SendFrame on channel 2 for a command line standing behind its header
-    // room; throws CommandTooLong instead when the server would not take it.
+    // Sends a frame whose data stands behind flap::kHeaderSize free bytes:
+    // the header is written there, and the frame sent without a copy. Data
+    // on the data channel gets its closing NUL here.
+    void SendFrame(flap::Channel channel, std::string& frame);
+    // SendFrame for data that does not stand behind header room yet.
+    void Send(flap::Channel channel, std::string_view data);
+    // SendFrame on the data channel for a command line standing behind its
+    // header room; throws CommandTooLong instead when the server would not
+    // take it.
     void SendCommand(std::string& frame);
+
+    // Sign-on (toc/SignOn.cpp).
     void SendSignOn();
     void ReadConfiguration(std::string_view text);
-
-    // Chat registry.
-    void FreeAllChats();
-    void RegisterChat(std::int32_t chatID, std::string_view roomName);
-    void RemoveChat(std::int32_t chatID);
-    std::optional<std::int32_t> FindChatID(std::string_view roomName) const;
-    // The id a chat command names: lngChatID unless 0, else the id of the
-    // room called strChatName; none when no room has that name.
-    std::optional<std::int32_t> ChatIDFor(std::string_view strChatName, std::int32_t lngChatID) const;
 
     ZemTOCSockEvents& Events() { return *m_Events; }
 
@@ -197,8 +225,12 @@ private:
     std::string m_TOCServer;
     std::int32_t m_Port = 0;
     std::string m_FormattedName;
-    std::array<ChatRoom, 3> Chats{};
+    ChatRegistry Chats;
+    // The bytes received and not yet cut into frames. The socket appends
+    // each arrival here; between arrivals it holds only the start of a frame
+    // that has not fully arrived.
     std::string m_ReceiveBuffer;
+    // The CONFIG2 text received so far, until the part with its "done:" line.
     std::string m_PendingConfig;
     std::int32_t m_Sequence = 0;
 
@@ -213,17 +245,11 @@ private:
     // The server reported an ERROR on the current connection: a close before
     // sign-on then follows a refusal whose text the host already has.
     bool m_ServerErrorOnConnection = false;
-    // An arrival is being worked through; a notification that comes from
-    // inside one of its events is taken up by that loop, in order.
-    bool m_InArrival = false;
-    bool m_ArrivalPending = false;
-    // Counts established connections, so an arrival can tell that a new
-    // connection began while one of its events ran.
-    std::uint32_t m_ConnectionNumber = 0;
-    // Working buffers of the receive side, kept so that their memory is
-    // reused from one arrival to the next.
-    std::string m_Incoming;
-    std::string m_Arrival;
+    // The arrival whose frames are being delivered, while there is one: what
+    // the notifications that come from inside its events leave for it to do.
+    // Set and restored by Sock_DataArrival's scope alone.
+    struct Arrival;
+    Arrival* m_Arrival = nullptr;
 };
 
 } // namespace toc

@@ -66,10 +66,17 @@ void QtTcpSocket::SendData(const std::string& data)
 
 void QtTcpSocket::GetData(std::string& data)
 {
+    data.clear();
+    AppendData(data);
+}
+
+void QtTcpSocket::AppendData(std::string& data)
+{
+    const std::size_t kept = data.size();
     const qint64 available = socket_.bytesAvailable();
-    data.resize(static_cast<std::size_t>(available));
-    const qint64 read = socket_.read(data.data(), available);
-    data.resize(static_cast<std::size_t>(read > 0 ? read : 0));
+    data.resize(kept + static_cast<std::size_t>(available));
+    const qint64 read = socket_.read(data.data() + kept, available);
+    data.resize(kept + static_cast<std::size_t>(read > 0 ? read : 0));
     taken_ = true;
 }
 

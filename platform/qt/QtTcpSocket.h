@@ -21,6 +21,7 @@ public:
     void Connect(const std::string& host, std::int32_t port) override;
     void SendData(const std::string& data) override;
     void GetData(std::string& data) override;
+    void AppendData(std::string& data) override;
     int State() const override;
 
 private:
@@ -31,7 +32,7 @@ private:
     SocketListener* listener_ = nullptr;
     // The listener is being told of arrivals.
     bool delivering_ = false;
-    // The listener took bytes with GetData during the current notification.
+    // The listener took bytes during the current notification.
     bool taken_ = false;
     // The peer closed while received bytes were still to be handed over.
     bool closePending_ = false;

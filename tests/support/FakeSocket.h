@@ -23,7 +23,8 @@ public:
     std::vector<std::string> Sent;          // each SendData, in order
     std::vector<ConnectCall> Connects;      // each Connect, in order
     int CloseCalls = 0;
-    // The next GetData throws std::bad_alloc and hands over nothing.
+    // The next GetData or AppendData throws std::bad_alloc and hands over
+    // nothing.
     bool FailNextGetData = false;
 
     void SetListener(platform::SocketListener* listener) override { listener_ = listener; }
@@ -41,11 +42,16 @@ public:
     void SendData(const std::string& data) override { Sent.push_back(data); }
     void GetData(std::string& data) override
     {
+        data.clear();
+        AppendData(data);
+    }
+    void AppendData(std::string& data) override
+    {
         if (FailNextGetData) {
             FailNextGetData = false;
             throw std::bad_alloc();
         }
-        data = std::move(incoming_);
+        data += incoming_;
         incoming_.clear();
     }
     int State() const override { return state_; }

@@ -172,4 +172,44 @@ TEST(ChatRegistry, LogOffAndLoginForgetEveryRoom)
     EXPECT_EQ(f.Control->LastChatID, 0);
 }
 
+// The registry as a type of its own, without a control.
+TEST(ChatRegistryType, FindsByIdAndByNameFromTheLowestPosition)
+{
+    toc::ChatRegistry registry;
+    EXPECT_EQ(registry.FindID(""), 0);  // a free position: id 0, no name
+    EXPECT_EQ(registry.FindName(0), "");
+    EXPECT_FALSE(registry.FindName(7).has_value());
+    EXPECT_FALSE(registry.FindID("Lobby").has_value());
+
+    registry.Register(7, "Lobby");
+    registry.Register(0, "Room One");
+    registry.Remove(7);
+    // Position 0 is free and reads as id 0; the room with id 0 answers.
+    EXPECT_EQ(registry.FindName(0), "Room One");
+    EXPECT_EQ(registry.FindID(""), 0);
+
+    registry.Register(7, "Lobby");
+    registry.Register(7, "Lobby Again");
+    registry.Register(9, "Not Kept");
+    EXPECT_EQ(registry.FindName(7), "Lobby");
+    EXPECT_FALSE(registry.FindName(9).has_value());
+    EXPECT_EQ(registry.FindID("Lobby Again"), 7);
+    EXPECT_FALSE(registry.FindID("").has_value());  // no position is free
+
+    // A chat command's id: its own unless 0, else its room's.
+    EXPECT_EQ(registry.IDFor("Lobby", 12), 12);
+    EXPECT_EQ(registry.IDFor("Room One", 0), 0);
+    EXPECT_EQ(registry.IDFor("Lobby", 0), 7);
+    EXPECT_FALSE(registry.IDFor("Nowhere", 0).has_value());
+
+    registry.Remove(7);
+    EXPECT_EQ(registry.FindName(7), "Lobby Again");
+    registry.FreeAll();
+    for (const auto& room : registry) {
+        EXPECT_EQ(room.ChatID, 0);
+        EXPECT_EQ(room.RoomName, "");
+        EXPECT_FALSE(room.InUse);
+    }
+}
+
 } // namespace

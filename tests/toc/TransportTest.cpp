@@ -307,6 +307,22 @@ TEST_F(Transport, AnArrivalThatFailsLeavesTheControlListening)
     EXPECT_EQ(Events.Lines, (std::vector<std::string>{R"(TypingStatus("Kept", 1))", R"(TypingStatus("Heard", 2))"}));
 }
 
+// The receive core is fed bytes, not a socket: the whole frames at their
+// front raise their events in order, and it tells how many bytes they took.
+// Keeping the rest is its caller's business.
+TEST_F(Transport, TheReceiveCoreTakesBytesAndTellsWhatTheFramesTook)
+{
+    SignOn();
+    const std::string a = ServerLine("CLIENT_EVENT2:A:1");
+    const std::string b = ServerLine("CLIENT_EVENT2:B:2");
+    EXPECT_EQ(ZemTOCSockTestPeer::Receive(*Control, a + b + a.substr(0, 7)), a.size() + b.size());
+    EXPECT_EQ(ZemTOCSockTestPeer::Receive(*Control, a.substr(0, 5)), 0u);
+    EXPECT_EQ(ZemTOCSockTestPeer::Receive(*Control, ""), 0u);
+    EXPECT_EQ(Events.Lines, (std::vector<std::string>{R"(TypingStatus("A", 1))", R"(TypingStatus("B", 2))"}));
+    EXPECT_EQ(ZemTOCSockTestPeer::ReceiveBuffer(*Control), "");
+    EXPECT_TRUE(Sock->Sent.empty());
+}
+
 INSTANTIATE_TEST_SUITE_P(WholeAndByteByByte, ReceiveSide, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "OneByteArrivals" : "WholeArrivals"; });
 

@@ -193,6 +193,7 @@ public:
     void Close() override { socket_->Close(); }
     void Connect(const std::string& host, std::int32_t port) override { socket_->Connect(host, port); }
     void GetData(std::string& data) override { socket_->GetData(data); }
+    void AppendData(std::string& data) override { socket_->AppendData(data); }
     int State() const override { return socket_->State(); }
     void SendData(const std::string& data) override
     {

@@ -47,7 +47,7 @@ done
 [ -f "$root/usr/share/icons/hicolor/scalable/apps/echowell.svg" ] || fail "no scalable icon"
 [ -f "$root/usr/share/man/man1/echowell.1.gz" ] || fail "no man page"
 file "$root/usr/bin/echowell" | grep -q ', stripped' || fail "the program is not stripped"
-for internal in Encoding.h Fields.h; do
+for internal in Encoding.h Fields.h Flap.h ServerMessages.h Kernels.h EscapeSet.h; do
     if find "$root/usr/include" -name "$internal" | grep -q .; then fail "internal header $internal installed"; fi
 done
 

@@ -1,8 +1,14 @@
 #pragma once
 
-// Internal to the toc library: the characters a quoted TOC2 argument escapes,
-// and the tables the escaping loops find them with, all worked out at compile
-// time from the one list below.
+// Internal to the toc library: not installed, and not for the programs
+// that use it.
+#ifndef ZEMTOCSOCK_INTERNAL
+#error "an internal header of the toc library"
+#endif
+
+// The characters a quoted TOC2 argument escapes, and the tables the escaping
+// loops find them with, all worked out at compile time from the one list
+// below.
 
 #include <array>
 #include <cstdint>

@@ -1,10 +1,15 @@
 #pragma once
 
-// Internal to the toc library: the byte loops behind escaping and tag
-// stripping. Each comes as a scalar loop and in the vector forms a processor
-// may offer; every form gives exactly the scalar one's bytes. The fastest
-// form the processor supports is chosen once, at first use; tests can run
-// each supported form in turn.
+// Internal to the toc library: not installed, and not for the programs
+// that use it.
+#ifndef ZEMTOCSOCK_INTERNAL
+#error "an internal header of the toc library"
+#endif
+
+// The byte loops behind escaping and tag stripping. Each comes as a scalar
+// loop and in the vector forms a processor may offer; every form gives
+// exactly the scalar one's bytes. The fastest form the processor supports is
+// chosen once, at first use; tests can run each supported form in turn.
 
 #include <cstddef>
 #include <span>

@@ -30,7 +30,6 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <memory>
 #include <random>
 #include <string>
@@ -39,6 +38,7 @@
 #include "FakeDialogs.h"
 #include "FakeNotifyArea.h"
 #include "LoopbackSignOn.h"
+#include "Resident.h"
 #include "StreamData.h"
 #include "TocTestServer.h"
 #include "app/frmEchowell.h"
@@ -58,15 +58,7 @@ double Seconds(Clock::duration d)
     return std::chrono::duration<double>(d).count();
 }
 
-// Resident memory of this process, in bytes.
-long long ResidentBytes()
-{
-    std::ifstream statm("/proc/self/statm");
-    long long size = 0;
-    long long resident = 0;
-    statm >> size >> resident;
-    return resident * sysconf(_SC_PAGESIZE);
-}
+using bench::ResidentBytes;
 
 double Median(std::vector<double> values)
 {

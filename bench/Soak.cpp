@@ -44,6 +44,7 @@
 #include <vector>
 
 #include "LoopbackSignOn.h"
+#include "Resident.h"
 #include "SoakServer.h"
 #include "SoakTraffic.h"
 #include "ZemTOCSockTestPeer.h"
@@ -74,14 +75,7 @@ long long Median(std::vector<long long> values)
 
 // ---------------------------------------------------------------- the process
 
-long long ResidentBytes()
-{
-    std::ifstream statm("/proc/self/statm");
-    long long size = 0;
-    long long resident = 0;
-    statm >> size >> resident;
-    return resident * sysconf(_SC_PAGESIZE);
-}
+using bench::ResidentBytes;
 
 long long HeapInUse()
 {

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "Flap.h"
+
 // The server's side of the soak: a numbered stream of TOC2 server messages,
 // mostly instant messages between 1 byte and the server's 8 KB of varied
 // text (UTF-8, HTML tags, character references, colons, line breaks), with
@@ -18,20 +20,8 @@ namespace soak {
 // The longest frame payload a TOC2 server sends.
 inline constexpr std::size_t kMaxServerPayload = 8192;
 
-// A frame as a server sends it.
-inline std::string Frame(unsigned channel, std::uint16_t sequence, std::string_view payload)
-{
-    std::string f;
-    f.reserve(6 + payload.size());
-    f += '*';
-    f += static_cast<char>(channel);
-    f += static_cast<char>(sequence >> 8);
-    f += static_cast<char>(sequence & 0xFF);
-    f += static_cast<char>(payload.size() >> 8);
-    f += static_cast<char>(payload.size() & 0xFF);
-    f += payload;
-    return f;
-}
+// A frame as a server sends it, built by the tests' own framing.
+using testing_support::Frame;
 
 // splitmix64: a few operations per number, seeded by the event's number.
 class Random {

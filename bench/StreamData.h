@@ -5,22 +5,17 @@
 #include <random>
 #include <string>
 
+#include "Flap.h"
+
 // Server traffic for the benchmarks: FLAP data frames as a busy session
 // sees them, mostly instant messages with some HTML, among buddy updates,
 // typing notices and chat messages.
 namespace bench {
 
+// A server data frame, built by the tests' own framing.
 inline std::string FlapFrame(std::uint16_t sequence, const std::string& payload)
 {
-    std::string f;
-    f += '*';
-    f += '\x02';
-    f += static_cast<char>(sequence >> 8);
-    f += static_cast<char>(sequence & 0xFF);
-    f += static_cast<char>(payload.size() >> 8);
-    f += static_cast<char>(payload.size() & 0xFF);
-    f += payload;
-    return f;
+    return testing_support::Frame(2, sequence, payload);
 }
 
 inline const char* const kWords[] = {"hello", "there", "how", "are", "you", "doing", "today", "fine", "thanks", "see"};

@@ -14,12 +14,11 @@ bash scripts/build.sh toc-test-server >/dev/null
 server_program="${BUILD_DIR:-build}/tests/server/toc-test-server"
 
 check="$(mktemp -d)"
-server_pid=""
+source scripts/test-server.sh
 bot_pid=""
 stop() {
-    for pid in "$bot_pid" "$server_pid"; do
-        if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; fi
-    done
+    if [ -n "$bot_pid" ]; then kill "$bot_pid" 2>/dev/null || true; wait "$bot_pid" 2>/dev/null || true; fi
+    stop_test_server
     rm -rf "$check"
 }
 trap stop EXIT
@@ -67,15 +66,7 @@ echo "== examples/autoreply-bot against the unpacked libzemtocsock-dev"
 cmake -S examples/autoreply-bot -B "$check/bot" -G Ninja -DCMAKE_PREFIX_PATH="$root/usr" \
     -DCMAKE_CXX_FLAGS="-Wall -Wextra -Werror" >/dev/null
 cmake --build "$check/bot"
-"$server_program" --port 0 --seconds 120 --im-after-ms 200 >"$check/server.log" 2>&1 &
-server_pid=$!
-port=""
-for _ in $(seq 100); do
-    port="$(sed -n '1s/^listening on 127\.0\.0\.1:\([0-9]*\) .*/\1/p' "$check/server.log")"
-    [ -n "$port" ] && break
-    sleep 0.1
-done
-[ -n "$port" ] || { cat "$check/server.log"; fail "the test server did not start"; }
+start_test_server "$server_program" "$check/server.log" --seconds 120 --im-after-ms 200
 "$check/bot/autoreply-bot" 127.0.0.1 "$port" "Test Alice" password "Packaged answer" >"$check/bot.log" 2>&1 &
 bot_pid=$!
 answered=""

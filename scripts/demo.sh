@@ -9,33 +9,12 @@ bash scripts/build.sh echowell toc-test-server
 build_dir="${BUILD_DIR:-build}"
 server_log="$build_dir/demo-server.log"
 
-server_pid=""
-stop_server() {
-    if [ -n "$server_pid" ]; then
-        kill "$server_pid" 2>/dev/null || true
-        wait "$server_pid" 2>/dev/null || true
-        server_pid=""
-    fi
-}
-trap stop_server EXIT
+source scripts/test-server.sh
+trap stop_test_server EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
-# Port 0: the server takes a free port and names it on its first line.
-"$build_dir/tests/server/toc-test-server" --port 0 --seconds 0 >"$server_log" 2>&1 &
-server_pid=$!
-port=""
-for _ in $(seq 100); do
-    port="$(sed -n '1s/^listening on 127\.0\.0\.1:\([0-9]*\) .*/\1/p' "$server_log")"
-    [ -n "$port" ] && break
-    kill -0 "$server_pid" 2>/dev/null || break
-    sleep 0.1
-done
-if [ -z "$port" ]; then
-    cat "$server_log"
-    echo "the TOC2 test server did not start"
-    exit 1
-fi
+start_test_server "$build_dir/tests/server/toc-test-server" "$server_log" --seconds 0
 
 cat <<TEXT
 

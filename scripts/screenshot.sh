@@ -10,22 +10,14 @@ bash scripts/build.sh echowell toc-test-server
 build_dir="${BUILD_DIR:-build}"
 
 source scripts/xvfb.sh
-server_pid=""
-stop_server() {
-  if [ -n "$server_pid" ]; then kill "$server_pid" 2>/dev/null || true; wait "$server_pid" 2>/dev/null || true; fi
+source scripts/test-server.sh
+stop_all() {
+  stop_test_server
   cleanup
 }
-trap stop_server EXIT
+trap stop_all EXIT
 
-"$build_dir/tests/server/toc-test-server" --port 0 --seconds 120 --im-after-ms 300 >"$work/server.log" 2>&1 &
-server_pid=$!
-port=""
-for _ in $(seq 100); do
-  port="$(sed -n '1s/^listening on 127\.0\.0\.1:\([0-9]*\) .*/\1/p' "$work/server.log")"
-  [ -n "$port" ] && break
-  sleep 0.1
-done
-[ -n "$port" ] || { cat "$work/server.log"; echo "the TOC2 test server did not start"; exit 1; }
+start_test_server "$build_dir/tests/server/toc-test-server" "$work/server.log" --seconds 120 --im-after-ms 300
 
 start_xvfb 640x480x24 -dpi 96
 start_echowell "$build_dir/app/echowell"

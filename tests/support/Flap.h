@@ -12,6 +12,7 @@ namespace testing_support {
 inline std::string Frame(unsigned channel, unsigned sequence, std::string_view payload)
 {
     std::string f;
+    f.reserve(6 + payload.size());
     f += '*';
     f += static_cast<char>(channel);
     f += static_cast<char>((sequence >> 8) & 0xFF);

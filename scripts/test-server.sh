@@ -1,0 +1,32 @@
+# Sourced by scripts that talk to the TOC2 test server on loopback.
+# start_test_server PROGRAM LOG [ARGUMENTS...] starts it on a free port,
+# writing to LOG, and sets `server_pid` and `port`; stop_test_server ends it.
+# The sourcing script calls stop_test_server from its own exit trap.
+server_pid=""
+port=""
+
+start_test_server() {
+  local program="$1" log="$2"
+  shift 2
+  # Port 0: the server takes a free port and names it on its first line.
+  "$program" --port 0 "$@" >"$log" 2>&1 &
+  server_pid=$!
+  port=""
+  for _ in $(seq 100); do
+    port="$(sed -n '1s/^listening on 127\.0\.0\.1:\([0-9]*\) .*/\1/p' "$log")"
+    [ -n "$port" ] && return 0
+    kill -0 "$server_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  cat "$log"
+  echo "the TOC2 test server did not start"
+  exit 1
+}
+
+stop_test_server() {
+  if [ -n "$server_pid" ]; then
+    kill "$server_pid" 2>/dev/null || true
+    wait "$server_pid" 2>/dev/null || true
+    server_pid=""
+  fi
+}

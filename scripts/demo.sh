@@ -1,20 +1,32 @@
 #!/usr/bin/env bash
-# Tries Echowell without an account anywhere: sets up and builds, starts the
-# TOC2 test server on a free loopback port, prints what to type into the
-# window, and starts Echowell. The server runs until the window closes (or
-# Ctrl-C) and is stopped then.
+# Tries Echowell without an account anywhere: sets up what the program needs
+# and builds it, starts the TOC2 test server on a free loopback port, prints
+# what to type into the window, and starts Echowell. The server runs until
+# the window closes (or Ctrl-C) and is stopped then.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/build.sh echowell toc-test-server
+
+source scripts/need-display.sh
+SETUP=run bash scripts/build.sh echowell toc-test-server
 build_dir="${BUILD_DIR:-build}"
-server_log="$build_dir/demo-server.log"
 
 source scripts/test-server.sh
-trap stop_test_server EXIT
+starting_log=""
+stop_demo() {
+  stop_test_server
+  [ -z "$starting_log" ] || rm -f "$starting_log"
+}
+trap stop_demo EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
-start_test_server "$build_dir/tests/server/toc-test-server" "$server_log" --seconds 0
+# Each demo keeps its own log, named after its port once the server has one;
+# the server goes on writing to the renamed file.
+starting_log="$(mktemp "$build_dir/demo-server.XXXXXX.log")"
+start_test_server "$build_dir/tests/server/toc-test-server" "$starting_log" --seconds 0
+server_log="$build_dir/demo-server-$port.log"
+mv -f "$starting_log" "$server_log"
+starting_log=""
 
 cat <<TEXT
 

@@ -1,16 +1,37 @@
 #!/usr/bin/env bash
-# Installs, from Debian's archive only, everything needed to build, test and
-# run Echowell. Safe to run again: packages already present are skipped.
+# Installs, from Debian's archive only, what Echowell needs on Debian 12 or 13.
+#   bash scripts/setup.sh run    what building and running the program and the
+#                                TOC2 test server needs (the run command, the demo)
+#   bash scripts/setup.sh        that, and what the tests, CI, packaging, the
+#                                fuzzers and the benchmarks add
+# Every name is one that both releases have. Safe to run again: packages
+# already present are skipped.
 set -euo pipefail
 
-packages=(
+run_packages=(
   build-essential cmake ninja-build pkg-config
-  libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev
-  xvfb xauth xdotool imagemagick clang libclang-rt-14-dev
-  fonts-dejavu-core python3 gnuplot-nox
-  dpkg-dev file lintian desktop-file-utils appstream librsvg2-bin
+  # The test server is built with the tests' own support code.
+  libgtest-dev libgmock-dev
+  fonts-dejavu-core
 )
+
+test_packages=(
+  libbenchmark-dev
+  # clang, with the sanitizer and libFuzzer runtime of the release's own clang
+  clang libclang-rt-dev
+  xvfb xauth xdotool imagemagick
+  python3 gnuplot-nox git
+  dpkg-dev file lintian desktop-file-utils appstream librsvg2-bin
+  debootstrap
+)
+
+packages=("${run_packages[@]}")
+case "${1:-test}" in
+  run) ;;
+  test) packages+=("${test_packages[@]}") ;;
+  *) echo "usage: $0 [run|test]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

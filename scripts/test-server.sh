@@ -8,12 +8,14 @@ port=""
 start_test_server() {
   local program="$1" log="$2"
   shift 2
-  # Port 0: the server takes a free port and names it on its first line.
+  # Port 0: the server takes a free port and names it in its line
+  # "listening on 127.0.0.1:<port> ...". Other lines may come first: Qt
+  # warns there of a locale that is not UTF-8, for one.
   "$program" --port 0 "$@" >"$log" 2>&1 &
   server_pid=$!
   port=""
   for _ in $(seq 100); do
-    port="$(sed -n '1s/^listening on 127\.0\.0\.1:\([0-9]*\) .*/\1/p' "$log")"
+    port="$(sed -n 's/^listening on 127\.0\.0\.1:\([0-9][0-9]*\) .*/\1/p' "$log" | head -n1)"
     [ -n "$port" ] && return 0
     kill -0 "$server_pid" 2>/dev/null || break
     sleep 0.1

@@ -32,3 +32,27 @@ stop_test_server() {
     server_pid=""
   fi
 }
+
+# expect_answer SERVER_LOG TEXT CLIENT_LOG COMMAND... runs COMMAND, a client of
+# the test server, until the server has received a line holding TEXT; then
+# ends it. Fails, showing both logs, when the client ends first or nothing
+# comes within 30 s.
+expect_answer() {
+  local server_log="$1" text="$2" client_log="$3"
+  shift 3
+  "$@" >"$client_log" 2>&1 &
+  local client=$! answered=""
+  for _ in $(seq 300); do
+    if grep -F -- "$text" "$server_log" | grep -q ' <- '; then answered=yes; break; fi
+    kill -0 "$client" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill "$client" 2>/dev/null || true
+  wait "$client" 2>/dev/null || true
+  if [ -z "$answered" ]; then
+    echo "-- server"; cat "$server_log"; echo "-- client"; cat "$client_log"
+    echo "FAILED: the test server did not receive: $text"
+    exit 1
+  fi
+  cat "$client_log"
+}

@@ -1,0 +1,194 @@
+#!/usr/bin/env bash
+# Proves Echowell on a minimal Debian root of the given release, as a new
+# user meets it there:
+#   bash scripts/check-debian.sh [13|12]          (as root; default 13)
+# It makes the root with debootstrap (minbase and git, nothing else) from the
+# Debian mirror this machine's apt sources name, and in it, with a bare
+# environment (env -i: no LANG, no TERM), runs the README's test command and
+# builds the packages with scripts/package.sh. In a second, untouched copy of
+# the minimal root it installs the program and the library packages with
+# apt, starts the installed echowell under Xvfb until its window appears,
+# builds examples/autoreply-bot against the installed packages as the README
+# says, and lets it answer the TOC2 test server's instant message.
+#
+# The roots live under build-debian<release>/; the minimal root is kept there
+# as a tarball, so a second run skips debootstrap. It checks the commit at
+# HEAD: uncommitted changes are not seen. Every mount is undone on every way
+# out. DEBIAN_MIRROR overrides the mirror read from the apt sources.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+release="${1:-13}"
+case "$release" in
+  12) codename=bookworm ;;
+  13) codename=trixie ;;
+  *) echo "usage: $0 [12|13]" >&2; exit 2 ;;
+esac
+[ "$(id -u)" -eq 0 ] || { echo "$0 needs root: debootstrap, chroot and mounts" >&2; exit 1; }
+bash scripts/setup.sh >/dev/null
+
+work="$PWD/build-debian$release"
+build_root="$work/build-root"
+install_root="$work/install-root"
+minimal="$work/minbase-$codename.tar"
+dist="$work/dist"
+mkdir -p "$work"
+
+# The mirror of this machine's own Debian suite, and its security archive,
+# read from the apt sources in either of their formats.
+apt_uri() {
+  local suite="$1" f
+  {
+    for f in /etc/apt/sources.list.d/*.sources; do
+      [ -f "$f" ] && awk -v suite="$suite" '
+        function flush() {
+          if (types ~ / deb( |$)/ && enabled != "no" && (suites " ") ~ (" " suite " ") && uri != "") print uri
+          types = ""; suites = ""; uri = ""; enabled = ""
+        }
+        /^[ \t]*#/ { next }
+        /^[ \t]*$/ { flush(); next }
+        tolower($1) == "types:" { $1 = ""; types = $0 }
+        tolower($1) == "uris:" { uri = $2 }
+        tolower($1) == "suites:" { $1 = ""; suites = $0 }
+        tolower($1) == "enabled:" { enabled = tolower($2) }
+        END { flush() }' "$f"
+    done
+    for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+      # deb [options] uri suite components
+      [ -f "$f" ] && awk -v suite="$suite" '
+        $1 == "deb" {
+          i = 2
+          if ($i ~ /^\[/) { while ($i !~ /\]$/) i++; i++ }
+          if ($(i + 1) == suite) print $i
+        }' "$f"
+    done
+  } | head -n1 || true
+}
+# shellcheck disable=SC1091
+host_codename="$(. /etc/os-release && echo "${VERSION_CODENAME:-}")"
+mirror="${DEBIAN_MIRROR:-$(apt_uri "$host_codename")}"
+security="$(apt_uri "$host_codename-security")"
+[ -n "$mirror" ] || { echo "no Debian mirror in this machine's apt sources; set DEBIAN_MIRROR" >&2; exit 1; }
+security="${security:-${mirror%/debian}/debian-security}"
+
+mounts=()
+server_pid=""
+cleanup() {
+  if [ -n "$server_pid" ]; then kill "$server_pid" 2>/dev/null || true; wait "$server_pid" 2>/dev/null || true; fi
+  # Whatever the roots still run would keep their mounts busy.
+  for root in "$build_root" "$install_root"; do
+    for proc in /proc/[0-9]*; do
+      [ "$(readlink "$proc/root" 2>/dev/null)" = "$root" ] && kill -9 "${proc#/proc/}" 2>/dev/null || true
+    done
+  done
+  local i
+  for ((i = ${#mounts[@]} - 1; i >= 0; i--)); do
+    umount "${mounts[i]}" 2>/dev/null || umount -l "${mounts[i]}" || true
+  done
+  mounts=()
+}
+trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+mounted_under() { awk -v r="$1/" 'index($2 "/", r) == 1 { found = 1 } END { exit !found }' /proc/mounts; }
+
+# A fresh copy of the minimal root, with its package sources and the host's
+# name resolution, and the kernel's file systems mounted.
+new_root() {
+  local root="$1"
+  if mounted_under "$root"; then echo "something is still mounted under $root" >&2; exit 1; fi
+  rm -rf --one-file-system "$root"
+  mkdir -p "$root"
+  tar -C "$root" -xf "$minimal"
+  cat >"$root/etc/apt/sources.list" <<SOURCES
+deb $mirror $codename main
+deb $mirror $codename-updates main
+deb $security $codename-security main
+SOURCES
+  cp /etc/resolv.conf "$root/etc/resolv.conf"
+  mount -t proc proc "$root/proc" && mounts+=("$root/proc")
+  mount -t sysfs sysfs "$root/sys" && mounts+=("$root/sys")
+  mount --bind /dev "$root/dev" && mounts+=("$root/dev")
+  mount --bind /dev/pts "$root/dev/pts" && mounts+=("$root/dev/pts")
+}
+
+# Runs a command in a root as a minimal system has it: no LANG, no TERM.
+in_root() {
+  local root="$1"
+  shift
+  chroot "$root" /usr/bin/env -i HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin "$@"
+}
+
+step_start=0
+step() {
+  local now
+  now="$(date +%s)"
+  [ "$step_start" -eq 0 ] || echo "   ($((now - step_start)) s)"
+  step_start="$now"
+  [ $# -eq 0 ] || echo "== Debian $release: $*"
+}
+
+if [ ! -s "$minimal" ]; then
+  step "a minimal root from $mirror"
+  rm -rf --one-file-system "$work/debootstrap"
+  debootstrap --variant=minbase --include=git "$codename" "$work/debootstrap" "$mirror" >"$work/debootstrap.log" 2>&1 ||
+    { tail -n 20 "$work/debootstrap.log"; echo "debootstrap failed"; exit 1; }
+  tar -C "$work/debootstrap" -cf "$minimal.part" .
+  mv "$minimal.part" "$minimal"
+  rm -rf --one-file-system "$work/debootstrap"
+fi
+
+step "the README's test command, in a minimal root with git alone"
+new_root "$build_root"
+git clone -q --no-hardlinks "$PWD" "$build_root/root/echowell"
+in_root "$build_root" CI=true bash -c 'cd /root/echowell && bash scripts/test.sh'
+
+step "the packages, built there with scripts/package.sh"
+in_root "$build_root" bash -c 'cd /root/echowell && bash scripts/package.sh'
+rm -rf "$dist"
+cp -r "$build_root/root/echowell/dist" "$dist"
+ls "$dist"
+for deb in "$dist"/*.deb; do
+  case "$(dpkg-deb -f "$deb" Version)" in
+    *"~deb$release") ;;
+    *) echo "FAILED: $deb is not versioned for Debian $release"; exit 1 ;;
+  esac
+done
+
+step "the packages installed with apt into an untouched minimal root"
+new_root "$install_root"
+mkdir -p "$install_root/root/dist"
+cp "$dist"/*.deb "$install_root/root/dist/"
+in_root "$install_root" apt-get update -q >/dev/null
+# As the README says: the program; the library with what builds on it.
+in_root "$install_root" bash -c 'cd /root && DEBIAN_FRONTEND=noninteractive apt-get install -y -q ./dist/echowell_*.deb' >"$work/install.log"
+in_root "$install_root" bash -c 'cd /root && DEBIAN_FRONTEND=noninteractive apt-get install -y -q cmake g++ ./dist/libzemtocsock-dev_*.deb ./dist/libzemtocsock-qt-dev_*.deb' >>"$work/install.log"
+in_root "$install_root" dpkg-query -W echowell libzemtocsock-dev libzemtocsock-qt-dev
+
+step "examples/autoreply-bot built against the installed packages, as the README says"
+mkdir -p "$install_root/root/examples"
+cp -r examples/autoreply-bot "$install_root/root/examples/"
+in_root "$install_root" bash -c 'cd /root && cmake -S examples/autoreply-bot -B build-bot >/dev/null && cmake --build build-bot'
+
+step "the example answers the test server's instant message"
+# The test server of the first root's build, run in that root; both roots
+# share the machine's loopback.
+cat >"$work/test-server" <<WRAPPER
+#!/bin/sh
+exec chroot "$build_root" /usr/bin/env -i PATH=/usr/bin:/bin /root/echowell/build/tests/server/toc-test-server "\$@"
+WRAPPER
+chmod +x "$work/test-server"
+source scripts/test-server.sh
+start_test_server "$work/test-server" "$work/server.log" --seconds 120 --im-after-ms 200
+expect_answer "$work/server.log" 'toc_send_im "testbob" "Answer from Debian '"$release"'" auto' "$work/bot.log" \
+  in_root "$install_root" /root/build-bot/autoreply-bot 127.0.0.1 "$port" "Test Alice" password "Answer from Debian $release"
+stop_test_server
+
+step "the installed echowell shows its window under Xvfb"
+in_root "$install_root" bash -c 'DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends xvfb xauth xdotool' >>"$work/install.log"
+mkdir -p "$install_root/root/echowell/tests/app" "$install_root/root/echowell/scripts"
+cp tests/app/smoke.sh "$install_root/root/echowell/tests/app/"
+cp scripts/xvfb.sh "$install_root/root/echowell/scripts/"
+in_root "$install_root" bash /root/echowell/tests/app/smoke.sh /usr/bin/echowell
+step
+echo "Debian $release checked"

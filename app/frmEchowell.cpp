@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <QWindow>
 
 #include <optional>
 #include <string>
@@ -303,7 +304,7 @@ void frmEchowell::Form_Resize()
     // Without a notification area to come back from, the window stays
     // minimized in the taskbar rather than vanishing.
     if (Shell_NotifyIcon(NIM_ADD, TrayIconData, shell_)) {
-        trayPosition_ = pos();
+        trayPosition_ = geometry().topLeft();
         hide();
     }
 }
@@ -340,9 +341,13 @@ void frmEchowell::mnuShow_Click()
     setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
     Shell_NotifyIcon(NIM_DELETE, TrayIconData, shell_);
     // A window mapped again is placed like a new one unless it asks for its
-    // old place.
-    if (trayPosition_ && isHidden())
-        move(*trayPosition_);
+    // old place. Qt asks only for a place it was told, and only when that
+    // differs from where the window was: the user's own moves do not count.
+    QWindow* const handle = windowHandle();
+    if (handle && trayPosition_ && isHidden()) {
+        handle->setPosition(*trayPosition_ + QPoint(1, 0));
+        handle->setPosition(*trayPosition_);
+    }
     trayPosition_.reset();
     show();
 }

@@ -89,10 +89,10 @@ void QtNotifyArea::OnActivated(const QSystemTrayIcon* tray, QSystemTrayIcon::Act
 
 void QtNotifyArea::WatchTray()
 {
-    // Qt tells nobody when the tray goes: an XEmbed icon waits quietly for the
-    // next tray, and a StatusNotifierItem for the next watcher. Asking is
-    // cheap: Qt keeps the XEmbed tray's window up to date from X events, and
-    // asks the D-Bus watcher anew each time.
+    // QSystemTrayIcon has no signal for a tray that goes away: its icon stays
+    // "visible" and waits for the next tray. isSystemTrayAvailable() does
+    // follow it: Qt tracks the owner of the XEmbed tray selection from X
+    // events, and asks the D-Bus watcher anew on every call.
     if (QSystemTrayIcon::isSystemTrayAvailable())
         return;
     watch_.stop();

@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <QWindow>
 
 #include <optional>
 #include <string>
@@ -302,8 +303,10 @@ void frmEchowell::Form_Resize()
         return;
     // Without a notification area to come back from, the window stays
     // minimized in the taskbar rather than vanishing.
-    if (Shell_NotifyIcon(NIM_ADD, TrayIconData, shell_))
+    if (Shell_NotifyIcon(NIM_ADD, TrayIconData, shell_)) {
+        trayPosition_ = geometry().topLeft();
         hide();
+    }
 }
 
 void frmEchowell::NotifyArea_Callback(std::uint32_t callbackMessage, std::uint32_t mouseMessage)
@@ -311,6 +314,9 @@ void frmEchowell::NotifyArea_Callback(std::uint32_t callbackMessage, std::uint32
     if (callbackMessage != TrayIconData.uCallbackMessage)
         return;
     switch (mouseMessage) {
+    // A single activation is all that StatusNotifierItem hosts ever report,
+    // and what a click means in every tray of today's desktops.
+    case platform::kLeftButtonUp:
     case WM_LBUTTONDBLCLK:
         mnuShow_Click();
         break;
@@ -322,10 +328,27 @@ void frmEchowell::NotifyArea_Callback(std::uint32_t callbackMessage, std::uint32
     }
 }
 
+void frmEchowell::NotifyArea_Gone(std::uint32_t callbackMessage)
+{
+    // The icon went with its tray, and with it the only way back to a hidden
+    // window.
+    if (callbackMessage == TrayIconData.uCallbackMessage && isHidden())
+        mnuShow_Click();
+}
+
 void frmEchowell::mnuShow_Click()
 {
     setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
     Shell_NotifyIcon(NIM_DELETE, TrayIconData, shell_);
+    // A window mapped again is placed like a new one unless it asks for its
+    // old place. Qt asks only for a place it was told, and only when that
+    // differs from where the window was: the user's own moves do not count.
+    QWindow* const handle = windowHandle();
+    if (handle && trayPosition_ && isHidden()) {
+        handle->setPosition(*trayPosition_ + QPoint(1, 0));
+        handle->setPosition(*trayPosition_);
+    }
+    trayPosition_.reset();
     show();
 }
 

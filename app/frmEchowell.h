@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QPoint>
 #include <QString>
 #include <QWidget>
 
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -93,7 +95,8 @@ public:
     QString RemoveHtml(const QString& strMessage) const;
     // The end of tmrRate's quiet period: the next message is answered again.
     void tmrRate_Timer();
-    // Back from the notification area: normal state, icon deleted, shown.
+    // Back from the notification area: normal state, icon deleted, shown where
+    // it was when it went there.
     void mnuShow_Click();
     // Closes the window, which ends the program.
     void mnuExit_Click();
@@ -125,12 +128,16 @@ private:
     void Form_Resize();
     void Form_Unload();
     void NotifyArea_Callback(std::uint32_t callbackMessage, std::uint32_t mouseMessage) override;
+    void NotifyArea_Gone(std::uint32_t callbackMessage) override;
 
     void SendProfile();
     void Note(const char* text);
 
     platform::NotifyArea& shell_;
     platform::Dialogs& dialogs_;
+    // Where the window was when it went into the notification area, while it
+    // is there.
+    std::optional<QPoint> trayPosition_;
     // The status text of the last reply refused as too long, while no reply
     // has gone out since.
     QString replyRefusal_;

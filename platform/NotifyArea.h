@@ -20,6 +20,10 @@ public:
     // A mouse message (kLeftButtonDoubleClick, kRightButtonDown, ...) over the
     // icon, sent as the callback message the icon was added with.
     virtual void NotifyArea_Callback(std::uint32_t callbackMessage, std::uint32_t mouseMessage) = 0;
+    // The notification area that showed the icon has gone from the desktop
+    // (its panel ended or was removed). The icon is no longer shown: it has
+    // been deleted, and a later Add fails until a notification area returns.
+    virtual void NotifyArea_Gone(std::uint32_t callbackMessage) = 0;
 };
 
 // One icon as it is handed to the notification area.
@@ -38,7 +42,9 @@ public:
 
     // Shows the icon with its tip. False, changing nothing, when the desktop
     // has no notification area, when an icon with this id is already shown,
-    // or when showing fails.
+    // or when showing fails. While the icon is shown, the notification area
+    // is watched: if it goes away, the icon is deleted and its listener hears
+    // NotifyArea_Gone.
     virtual bool Add(const NotifyIcon& icon) = 0;
     // Removes the icon with this id. False when none is shown.
     virtual bool Delete(std::uint32_t id) = 0;

@@ -2,7 +2,9 @@
 
 #include <QIcon>
 #include <QSystemTrayIcon>
+#include <QTimer>
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -11,12 +13,18 @@
 
 namespace platform {
 
-// The notification area on QSystemTrayIcon. Every icon shows the image given
-// here. A double-click is reported as kLeftButtonDoubleClick, a request for
-// the context menu as kRightButtonDown, a single click as kLeftButtonUp and a
-// middle click as kMiddleButtonUp.
+// The notification area on QSystemTrayIcon, for XEmbed trays (the
+// _NET_SYSTEM_TRAY selection) and StatusNotifierItem hosts on D-Bus alike.
+// Every icon shows the image given here. A single activation (a left click,
+// or a host's Activate) is reported as kLeftButtonUp, a double-click as
+// kLeftButtonDoubleClick, a request for the context menu as kRightButtonDown
+// and a middle click as kMiddleButtonUp. While an icon is shown, the desktop
+// is asked every kWatchInterval whether it still has a notification area; when
+// it has none, every icon is deleted and its listener hears NotifyArea_Gone.
 class QtNotifyArea final : public NotifyArea {
 public:
+    static constexpr std::chrono::milliseconds kWatchInterval{500};
+
     explicit QtNotifyArea(QIcon icon);
     ~QtNotifyArea() override;
 
@@ -24,7 +32,8 @@ public:
     bool Delete(std::uint32_t id) override;
 
 private:
-    void OnActivated(const NotifyIcon& icon, QSystemTrayIcon::ActivationReason reason);
+    void OnActivated(const QSystemTrayIcon* tray, QSystemTrayIcon::ActivationReason reason);
+    void WatchTray();
 
     struct Shown {
         NotifyIcon Record;
@@ -33,6 +42,7 @@ private:
 
     QIcon icon_;
     std::map<std::uint32_t, Shown> shown_;
+    QTimer watch_;
 };
 
 } // namespace platform

@@ -10,7 +10,8 @@
 namespace testing_support {
 
 // A notification area driven by the test: it can be missing, records every
-// add and delete, and lets the test move the mouse over the shown icon.
+// add and delete, lets the test move the mouse over the shown icon, and can
+// go away from the desktop.
 class FakeNotifyArea final : public platform::NotifyArea {
 public:
     bool Available = true;             // false: no tray host on this desktop
@@ -40,6 +41,19 @@ public:
     {
         if (Shown && Shown->Listener)
             Shown->Listener->NotifyArea_Callback(Shown->CallbackMessage, mouseMessage);
+    }
+
+    // The tray host ends: the icon goes with it, its listener is told, and
+    // nothing can be added until Available is set again.
+    void GoAway()
+    {
+        Available = false;
+        if (!Shown)
+            return;
+        const platform::NotifyIcon gone = *Shown;
+        Shown.reset();
+        if (gone.Listener)
+            gone.Listener->NotifyArea_Gone(gone.CallbackMessage);
     }
 };
 

@@ -21,6 +21,9 @@ test_packages=(
   # clang, with the sanitizer and libFuzzer runtime of the release's own clang
   clang libclang-rt-dev
   xvfb xauth xdotool imagemagick
+  # real notification areas: an XEmbed tray with a window manager, and a
+  # private D-Bus session bus for a StatusNotifierItem host
+  trayer openbox dbus-daemon dbus-bin
   python3 gnuplot-nox git
   dpkg-dev file lintian desktop-file-utils appstream librsvg2-bin
   debootstrap

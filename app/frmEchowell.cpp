@@ -195,10 +195,13 @@ void frmEchowell::cmdAway_Click()
         return;
     }
     if (cmdAway->text() == QStringLiteral("Away On?")) {
-        const std::string answer = dialogs_.InputBox("Enter in an away message.", "Away Message",
-                                                     "I am currently away from my computer right now.");
+        const std::optional<std::string> answer = dialogs_.InputBox(
+            "Enter in an away message.", "Away Message", "I am currently away from my computer right now.");
+        // Cancel, Escape or closing the box is a no: the away state stays.
+        if (!answer)
+            return;
         try {
-            ZemTOCSock->SetAwayMessage("<font color=red><b>" + answer);
+            ZemTOCSock->SetAwayMessage("<font color=red><b>" + *answer);
         } catch (const toc::CommandTooLong& tooLong) {
             // Not sent, so the server's away state, and the button's, stay.
             lblErrors->setText(QStringLiteral("Away message not sent: it is %1 too long for the server.")

@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "WindowFixture.h"
 
 using testing_support::WindowFixture;
@@ -188,11 +192,29 @@ TEST_F(AutoReplyTest, TheAwayToggleAsksSendsThePrefixedAnswerAndSwitchesBack)
     EXPECT_EQ(Window->cmdAway->text(), QStringLiteral("Away On?"));
 }
 
-TEST_F(AutoReplyTest, ACancelledAwayMessageIsThePrefixAlone)
+TEST_F(AutoReplyTest, AnEmptyAwayMessageIsThePrefixAlone)
 {
     Dialogs.Answers.push_back("");
     Window->cmdAway->click();
     EXPECT_EQ(SentLines(), std::vector<std::string>{"toc_set_away \"<font color=red><b>\""});
+    EXPECT_EQ(Window->cmdAway->text(), QStringLiteral("Away Off?"));
+}
+
+// Cancel, Escape or closing the box: the user said no, so nothing changes.
+TEST_F(AutoReplyTest, ACancelledAwayBoxChangesNothing)
+{
+    Dialogs.Answers.push_back(std::nullopt);
+    Window->cmdAway->click();
+    ASSERT_EQ(Dialogs.Inputs.size(), 1u);
+    EXPECT_TRUE(SentLines().empty());
+    EXPECT_EQ(Window->cmdAway->text(), QStringLiteral("Away On?"));
+    EXPECT_EQ(Window->lblErrors->text(), QStringLiteral("Online."));
+
+    // The next click asks again, and its answer goes out.
+    Dialogs.Answers.push_back("Gone fishing");
+    Window->cmdAway->click();
+    EXPECT_EQ(Dialogs.Inputs.size(), 2u);
+    EXPECT_EQ(SentLines(), std::vector<std::string>{"toc_set_away \"<font color=red><b>Gone fishing\""});
     EXPECT_EQ(Window->cmdAway->text(), QStringLiteral("Away Off?"));
 }
 

@@ -34,6 +34,10 @@ constexpr std::uint32_t kTrayIconId = 1;
 // The program has one icon, the window's, and the shell shows its own copy.
 constexpr std::uint32_t kProgramIconHandle = 1;
 
+// The ports a TCP connection can be made to.
+constexpr std::int32_t kLowestPort = 1;
+constexpr std::int32_t kHighestPort = 65535;
+
 // The shortest screen name a sender can have: a reply that does not fit
 // beside it fits no sender at all.
 constexpr std::string_view kShortestSender = "a";
@@ -107,17 +111,17 @@ void frmEchowell::cmdSignOn_Click()
         return;
     }
 
+    const std::optional<std::int32_t> port = ReadPort(txtPort->text());
+    if (!port || *port < kLowestPort || *port > kHighestPort) {
+        // No TCP port lies outside these: connecting would only end in a
+        // lost connection that was never made.
+        lblErrors->setText(QStringLiteral("Invalid port."));
+        return;
+    }
+
     lblErrors->setText(QStringLiteral("Signing on..."));
     cmdSignOn->setEnabled(false);
     cmdSignOff->setEnabled(true);
-    const std::optional<std::int32_t> port = ReadPort(txtPort->text());
-    if (!port) {
-        // A port that is no 32-bit number cannot be asked for at all.
-        lblErrors->setText(QStringLiteral("Invalid port."));
-        cmdSignOn->setEnabled(true);
-        cmdSignOff->setEnabled(false);
-        return;
-    }
     ZemTOCSock->Login(ToBytes(txtSN->text()), ToBytes(txtPW->text()), ToBytes(cmbServers->currentText()), *port,
                       std::string(kDefaultAuthServer));
 }

@@ -122,6 +122,7 @@ void frmEchowell::cmdSignOn_Click()
     lblErrors->setText(QStringLiteral("Signing on..."));
     cmdSignOn->setEnabled(false);
     cmdSignOff->setEnabled(true);
+    connectionWanted_ = true;
     ZemTOCSock->Login(ToBytes(txtSN->text()), ToBytes(txtPW->text()), ToBytes(cmbServers->currentText()), *port,
                       std::string(kDefaultAuthServer));
 }
@@ -131,6 +132,7 @@ void frmEchowell::cmdSignOff_Click()
     lblErrors->setText(QStringLiteral("Signing off..."));
     cmdSignOn->setEnabled(true);
     cmdSignOff->setEnabled(false);
+    connectionWanted_ = false;
     ZemTOCSock->LogOff();
 }
 
@@ -274,6 +276,10 @@ void frmEchowell::TypingStatus(std::string& strUserName, std::int16_t& intTyping
 
 void frmEchowell::WinsockError(std::string& strError)
 {
+    // A socket may still report the end of a connection after LogOff, in
+    // whatever order its notifications come: the user ended that one.
+    if (!connectionWanted_)
+        return;
     if (AsciiLower(strError).find("connection") == std::string::npos) {
         // Any socket error has closed the connection. Leaving the window at
         // "Online." or "Signing on..." would show a connection that is gone:

@@ -134,6 +134,8 @@ private:
     // The status text of the last reply refused as too long, while no reply
     // has gone out since.
     QString replyRefusal_;
+    // From Sign on to Sign off: the user wants the connection.
+    bool connectionWanted_ = false;
 };
 
 } // namespace echowell

@@ -123,6 +123,7 @@ void frmEchowell::cmdSignOn_Click()
     cmdSignOn->setEnabled(false);
     cmdSignOff->setEnabled(true);
     connectionWanted_ = true;
+    tmrSignOn->start();
     ZemTOCSock->Login(ToBytes(txtSN->text()), ToBytes(txtPW->text()), ToBytes(cmbServers->currentText()), *port,
                       std::string(kDefaultAuthServer));
 }
@@ -194,6 +195,16 @@ void frmEchowell::tmrRate_Timer()
     tmrRate->stop();
 }
 
+void frmEchowell::tmrSignOn_Timer()
+{
+    // A server that takes the connection and never signs on (a stalled one,
+    // another service on the port, a proxy that swallows the connection), or
+    // a connect that nothing answers, would leave "Signing on..." for ever.
+    tmrSignOn->stop();
+    cmdSignOff_Click();
+    lblErrors->setText(QStringLiteral("No answer from the server."));
+}
+
 void frmEchowell::cmdAway_Click()
 {
     if (!blnSignedOn) {
@@ -234,6 +245,7 @@ void frmEchowell::SendProfile()
 void frmEchowell::LoggedIn(std::string_view strUserName, toc::StringList&, toc::StringList&, toc::StringList&,
                            toc::StringList&, std::string_view, std::int16_t)
 {
+    tmrSignOn->stop();
     SendProfile();
     blnSignedOn = true;
     strCurrentUser = FromBytes(strUserName);
@@ -245,6 +257,7 @@ void frmEchowell::LoggedIn(std::string_view strUserName, toc::StringList&, toc::
 
 void frmEchowell::LoggedOut(std::string_view)
 {
+    tmrSignOn->stop();
     blnSignedOn = false;
     lblErrors->setText(QStringLiteral("Offline."));
     cmdAway->setText(QStringLiteral("Away On?"));
@@ -254,6 +267,9 @@ void frmEchowell::LoggedOut(std::string_view)
 
 void frmEchowell::Error(std::int16_t& intErrorCode, std::string& strError)
 {
+    // A server that refuses the sign-on has answered, and its reason stays
+    // on the status line until the user signs off.
+    tmrSignOn->stop();
     lblErrors->setText(FromBytes(strError) + QStringLiteral(". Error Code: ") + QString::number(intErrorCode));
 }
 

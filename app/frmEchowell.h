@@ -74,6 +74,9 @@ public:
     LogView* txtIncomingIMs = nullptr;
     QLabel* lblTyping = nullptr;
     QTimer* tmrRate = nullptr;
+    // Runs from Sign on until the sign-on ends: signed on, refused by the
+    // server, signed off, or its thirty seconds over.
+    QTimer* tmrSignOn = nullptr;
     QMenu* mnuPopup = nullptr;
     QAction* mnuShow = nullptr;
     QAction* mnuExit = nullptr;
@@ -93,6 +96,9 @@ public:
     QString RemoveHtml(const QString& strMessage) const;
     // The end of tmrRate's quiet period: the next message is answered again.
     void tmrRate_Timer();
+    // Thirty seconds after Sign on without a completed sign-on: signs off,
+    // and the status line says that the server did not answer.
+    void tmrSignOn_Timer();
     // Back from the notification area: normal state, icon deleted, shown.
     void mnuShow_Click();
     // Closes the window, which ends the program.

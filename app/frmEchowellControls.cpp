@@ -26,6 +26,7 @@ namespace {
 
 constexpr int kReplyLimit = 2000;
 constexpr int kQuietPeriodMs = 10000;
+constexpr int kSignOnWaitMs = 30000;
 
 } // namespace
 
@@ -86,6 +87,9 @@ void frmEchowell::CreateControls()
     // half a second before its ten seconds.
     tmrRate->setTimerType(Qt::PreciseTimer);
 
+    tmrSignOn = new QTimer(this);
+    tmrSignOn->setInterval(kSignOnWaitMs);
+
     mnuPopup = new QMenu(QStringLiteral("Popup"), this);
     mnuShow = mnuPopup->addAction(QStringLiteral("&Show"));
     mnuExit = mnuPopup->addAction(QStringLiteral("&Exit"));
@@ -116,6 +120,7 @@ void frmEchowell::CreateControls()
     for (QLineEdit* field : {txtSN, txtPW, cmbServers->lineEdit(), txtPort})
         connect(field, &QLineEdit::returnPressed, cmdSignOn, &QPushButton::click);
     connect(tmrRate, &QTimer::timeout, this, &frmEchowell::tmrRate_Timer);
+    connect(tmrSignOn, &QTimer::timeout, this, &frmEchowell::tmrSignOn_Timer);
     connect(mnuShow, &QAction::triggered, this, &frmEchowell::mnuShow_Click);
     connect(mnuExit, &QAction::triggered, this, &frmEchowell::mnuExit_Click);
 }

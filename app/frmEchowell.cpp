@@ -148,7 +148,8 @@ QString frmEchowell::RemoveHtml(const QString& strMessage) const
     return FromBytes(toc::RemoveHtml(ToBytes(strMessage)));
 }
 
-void frmEchowell::InstantMessage(std::string& strUserName, std::string& strMessage, bool&, std::string&)
+void frmEchowell::InstantMessage(std::string& strUserName, std::string& strMessage, bool& blnAutoResponse,
+                                 std::string&)
 {
     const QString message = FromBytes(DecodeCharacterReferences(toc::RemoveHtml(strMessage)));
 
@@ -158,10 +159,17 @@ void frmEchowell::InstantMessage(std::string& strUserName, std::string& strMessa
     if (!lblTyping->text().isEmpty())
         lblTyping->clear();
 
+    // Another program's automatic reply is not answered: two programs that
+    // answered each other's would trade messages for as long as both run.
+    // Nor does it use up the quiet period meant for people's messages.
+    if (blnAutoResponse)
+        return;
     if (tmrRate->isActive())
         return;
     try {
-        ZemTOCSock->SendIM(strUserName, ToBytes(txtAuto->toPlainText()), false);
+        // Marked as automatic, so that the other side's program does not
+        // answer it in turn.
+        ZemTOCSock->SendIM(strUserName, ToBytes(txtAuto->toPlainText()), true);
     } catch (const toc::CommandTooLong& tooLong) {
         // The server would have dropped the connection over it. Nothing went
         // out, so no quiet period: the next message is tried again.
@@ -180,7 +188,7 @@ void frmEchowell::InstantMessage(std::string& strUserName, std::string& strMessa
 void frmEchowell::txtAuto_Change()
 {
     const std::size_t payload =
-        toc::ZemTOCSock::SendIMPayloadSize(kShortestSender, ToBytes(txtAuto->toPlainText()), false);
+        toc::ZemTOCSock::SendIMPayloadSize(kShortestSender, ToBytes(txtAuto->toPlainText()), true);
     const bool tooLong = payload > toc::kMaxCommandPayload;
     if (tooLong) {
         lblReplyHint->setToolTip(

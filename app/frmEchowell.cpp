@@ -178,11 +178,16 @@ void frmEchowell::InstantMessage(std::string& strUserName, std::string& strMessa
         lblErrors->setText(replyRefusal_);
         return;
     }
-    // A reply that goes out again ends the refusal the status line showed.
-    if (blnSignedOn && !replyRefusal_.isEmpty() && lblErrors->text() == replyRefusal_)
-        lblErrors->setText(QStringLiteral("Online."));
-    replyRefusal_.clear();
+    EndRefusal(replyRefusal_);
     tmrRate->start();
+}
+
+void frmEchowell::EndRefusal(QString& refusal)
+{
+    // Only the refusal's own text goes: whatever came after it stays.
+    if (blnSignedOn && !refusal.isEmpty() && lblErrors->text() == refusal)
+        lblErrors->setText(QStringLiteral("Online."));
+    refusal.clear();
 }
 
 void frmEchowell::txtAuto_Change()
@@ -229,10 +234,12 @@ void frmEchowell::cmdAway_Click()
             ZemTOCSock->SetAwayMessage("<font color=red><b>" + *answer);
         } catch (const toc::CommandTooLong& tooLong) {
             // Not sent, so the server's away state, and the button's, stay.
-            lblErrors->setText(QStringLiteral("Away message not sent: it is %1 too long for the server.")
-                                   .arg(ByteCount(tooLong.Excess())));
+            awayRefusal_ = QStringLiteral("Away message not sent: it is %1 too long for the server.")
+                               .arg(ByteCount(tooLong.Excess()));
+            lblErrors->setText(awayRefusal_);
             return;
         }
+        EndRefusal(awayRefusal_);
         cmdAway->setText(QStringLiteral("Away Off?"));
     } else {
         ZemTOCSock->SetAwayMessage(std::string());
@@ -271,6 +278,8 @@ void frmEchowell::LoggedOut(std::string_view)
     cmdAway->setText(QStringLiteral("Away On?"));
     strCurrentUser.clear();
     WriteTip(TrayIconData, std::string(kCaption) + " [User: None]");
+    // A notice from a session that has ended would outlive it into the next.
+    lblTyping->clear();
 }
 
 void frmEchowell::Error(std::int16_t& intErrorCode, std::string& strError)

@@ -134,12 +134,17 @@ private:
 
     void SendProfile();
     void Note(const char* text);
+    // An action of the refusal's kind has succeeded: the status line, if it
+    // still shows that refusal, goes back to the connection's state.
+    void EndRefusal(QString& refusal);
 
     platform::NotifyArea& shell_;
     platform::Dialogs& dialogs_;
     // The status text of the last reply refused as too long, while no reply
     // has gone out since.
     QString replyRefusal_;
+    // The same for the last away message refused as too long.
+    QString awayRefusal_;
     // From Sign on to Sign off: the user wants the connection.
     bool connectionWanted_ = false;
 };

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -118,6 +119,30 @@ TEST_F(LineLimitTest, AnAwayMessageThatDoesNotFitIsNotSentAndAwayStaysOff)
     Window->cmdAway->click();
     EXPECT_EQ(SentLines(), std::vector<std::string>{R"(toc_set_away "<font color=red><b>Gone fishing")"});
     EXPECT_EQ(Window->cmdAway->text(), QStringLiteral("Away Off?"));
+    EXPECT_EQ(Window->lblErrors->text(), QStringLiteral("Online.")) << "the refusal goes once an away message went out";
+}
+
+// A refusal stays until an action of its own kind succeeds: a reply that goes
+// out says nothing about the away message, nor the other way round.
+TEST_F(LineLimitTest, ARefusalGoesOnlyWithTheNextSuccessOfItsKind)
+{
+    const QString awayRefusal = QStringLiteral("Away message not sent: it is 87 bytes too long for the server.");
+    Dialogs.Answers.push_back(std::string(2100, 'z'));
+    Window->cmdAway->click();
+    ASSERT_EQ(Window->lblErrors->text(), awayRefusal);
+    IM("Bob", "hello");
+    ASSERT_EQ(SentLines().size(), 1u);
+    EXPECT_EQ(Window->lblErrors->text(), awayRefusal) << "a reply is not an away message";
+
+    const QString replyRefusal = QStringLiteral("Reply to Bob not sent: it is 1978 bytes too long for the server.");
+    Window->tmrRate_Timer();
+    Window->txtAuto->setPlainText(QString(2000, u'('));
+    IM("Bob", "again");
+    ASSERT_EQ(Window->lblErrors->text(), replyRefusal);
+    Dialogs.Answers.push_back("Gone fishing");
+    Window->cmdAway->click();
+    ASSERT_EQ(SentLines().size(), 1u);
+    EXPECT_EQ(Window->lblErrors->text(), replyRefusal) << "an away message is not a reply";
 }
 
 // Against the test server, which drops a client over the limit as real

@@ -88,6 +88,35 @@ TEST_F(StatusTest, TheTypingNoticeNamesTheLastCorrespondent)
     }
 }
 
+// A notice from a session that has ended would still name someone typing
+// after the next sign-on.
+TEST_F(StatusTest, TheTypingNoticeGoesWhenTheConnectionEnds)
+{
+    const struct {
+        const char* What;
+        void (*End)(WindowFixture&);
+    } ends[] = {
+        {"Sign off", [](WindowFixture& f) { f.Window->cmdSignOff->click(); }},
+        {"the server's close", [](WindowFixture& f) { f.Sock->PeerClose(); }},
+        {"a socket error", [](WindowFixture& f) { f.Sock->Fail("Network unreachable"); }},
+        {"the control signing off", [](WindowFixture& f) { f.Window->ZemTOCSock->LogOff(); }},
+    };
+    for (const auto& end : ends) {
+        SCOPED_TRACE(end.What);
+        WindowFixture f;
+        f.SignOn();
+        f.Server("CLIENT_EVENT2:bob:2");
+        ASSERT_EQ(f.Window->lblTyping->text(), QStringLiteral("bob is typing..."));
+        end.End(f);
+        EXPECT_EQ(f.Window->lblTyping->text(), QString());
+
+        f.Window->cmdSignOff->click();
+        f.Window->cmdSignOn->click();
+        f.CompleteSignOn();
+        EXPECT_EQ(f.Window->lblTyping->text(), QString());
+    }
+}
+
 TEST_F(StatusTest, ASocketErrorAboutTheConnectionSignsOffAndSaysSo)
 {
     const struct {

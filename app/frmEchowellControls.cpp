@@ -89,6 +89,8 @@ void frmEchowell::CreateControls()
 
     tmrSignOn = new QTimer(this);
     tmrSignOn->setInterval(kSignOnWaitMs);
+    // A coarse timer could end the thirty seconds 5 % early.
+    tmrSignOn->setTimerType(Qt::PreciseTimer);
 
     mnuPopup = new QMenu(QStringLiteral("Popup"), this);
     mnuShow = mnuPopup->addAction(QStringLiteral("&Show"));

@@ -46,6 +46,7 @@ TEST(SignOnTimeoutTest, AServerThatNeverCompletesTheSignOnIsLeftAfterThirtySecon
         f.ClickSignOn();
         ASSERT_TRUE(f.Window->tmrSignOn->isActive());
         EXPECT_EQ(f.Window->tmrSignOn->interval(), 30000);
+        EXPECT_EQ(f.Window->tmrSignOn->timerType(), Qt::PreciseTimer) << "never ends the thirty seconds early";
         if (c.From != Silent::Connect)
             f.Sock->CompleteConnect();
         if (c.From == Silent::SignOn || c.From == Silent::Configuration)

@@ -35,6 +35,10 @@ constexpr std::uint32_t kTrayIconId = 1;
 // The program has one icon, the window's, and the shell shows its own copy.
 constexpr std::uint32_t kProgramIconHandle = 1;
 
+// The ports a TCP connection can be made to.
+constexpr std::int32_t kLowestPort = 1;
+constexpr std::int32_t kHighestPort = 65535;
+
 // The shortest screen name a sender can have: a reply that does not fit
 // beside it fits no sender at all.
 constexpr std::string_view kShortestSender = "a";
@@ -108,17 +112,19 @@ void frmEchowell::cmdSignOn_Click()
         return;
     }
 
+    const std::optional<std::int32_t> port = ReadPort(txtPort->text());
+    if (!port || *port < kLowestPort || *port > kHighestPort) {
+        // No TCP port lies outside these: connecting would only end in a
+        // lost connection that was never made.
+        lblErrors->setText(QStringLiteral("Invalid port."));
+        return;
+    }
+
     lblErrors->setText(QStringLiteral("Signing on..."));
     cmdSignOn->setEnabled(false);
     cmdSignOff->setEnabled(true);
-    const std::optional<std::int32_t> port = ReadPort(txtPort->text());
-    if (!port) {
-        // A port that is no 32-bit number cannot be asked for at all.
-        lblErrors->setText(QStringLiteral("Invalid port."));
-        cmdSignOn->setEnabled(true);
-        cmdSignOff->setEnabled(false);
-        return;
-    }
+    connectionWanted_ = true;
+    tmrSignOn->start();
     ZemTOCSock->Login(ToBytes(txtSN->text()), ToBytes(txtPW->text()), ToBytes(cmbServers->currentText()), *port,
                       std::string(kDefaultAuthServer));
 }
@@ -128,6 +134,7 @@ void frmEchowell::cmdSignOff_Click()
     lblErrors->setText(QStringLiteral("Signing off..."));
     cmdSignOn->setEnabled(true);
     cmdSignOff->setEnabled(false);
+    connectionWanted_ = false;
     ZemTOCSock->LogOff();
 }
 
@@ -142,7 +149,8 @@ QString frmEchowell::RemoveHtml(const QString& strMessage) const
     return FromBytes(toc::RemoveHtml(ToBytes(strMessage)));
 }
 
-void frmEchowell::InstantMessage(std::string& strUserName, std::string& strMessage, bool&, std::string&)
+void frmEchowell::InstantMessage(std::string& strUserName, std::string& strMessage, bool& blnAutoResponse,
+                                 std::string&)
 {
     const QString message = FromBytes(DecodeCharacterReferences(toc::RemoveHtml(strMessage)));
 
@@ -152,10 +160,17 @@ void frmEchowell::InstantMessage(std::string& strUserName, std::string& strMessa
     if (!lblTyping->text().isEmpty())
         lblTyping->clear();
 
+    // Another program's automatic reply is not answered: two programs that
+    // answered each other's would trade messages for as long as both run.
+    // Nor does it use up the quiet period meant for people's messages.
+    if (blnAutoResponse)
+        return;
     if (tmrRate->isActive())
         return;
     try {
-        ZemTOCSock->SendIM(strUserName, ToBytes(txtAuto->toPlainText()), false);
+        // Marked as automatic, so that the other side's program does not
+        // answer it in turn.
+        ZemTOCSock->SendIM(strUserName, ToBytes(txtAuto->toPlainText()), true);
     } catch (const toc::CommandTooLong& tooLong) {
         // The server would have dropped the connection over it. Nothing went
         // out, so no quiet period: the next message is tried again.
@@ -164,17 +179,22 @@ void frmEchowell::InstantMessage(std::string& strUserName, std::string& strMessa
         lblErrors->setText(replyRefusal_);
         return;
     }
-    // A reply that goes out again ends the refusal the status line showed.
-    if (blnSignedOn && !replyRefusal_.isEmpty() && lblErrors->text() == replyRefusal_)
-        lblErrors->setText(QStringLiteral("Online."));
-    replyRefusal_.clear();
+    EndRefusal(replyRefusal_);
     tmrRate->start();
+}
+
+void frmEchowell::EndRefusal(QString& refusal)
+{
+    // Only the refusal's own text goes: whatever came after it stays.
+    if (blnSignedOn && !refusal.isEmpty() && lblErrors->text() == refusal)
+        lblErrors->setText(QStringLiteral("Online."));
+    refusal.clear();
 }
 
 void frmEchowell::txtAuto_Change()
 {
     const std::size_t payload =
-        toc::ZemTOCSock::SendIMPayloadSize(kShortestSender, ToBytes(txtAuto->toPlainText()), false);
+        toc::ZemTOCSock::SendIMPayloadSize(kShortestSender, ToBytes(txtAuto->toPlainText()), true);
     const bool tooLong = payload > toc::kMaxCommandPayload;
     if (tooLong) {
         lblReplyHint->setToolTip(
@@ -189,6 +209,16 @@ void frmEchowell::tmrRate_Timer()
     tmrRate->stop();
 }
 
+void frmEchowell::tmrSignOn_Timer()
+{
+    // A server that takes the connection and never signs on (a stalled one,
+    // another service on the port, a proxy that swallows the connection), or
+    // a connect that nothing answers, would leave "Signing on..." for ever.
+    tmrSignOn->stop();
+    cmdSignOff_Click();
+    lblErrors->setText(QStringLiteral("No answer from the server."));
+}
+
 void frmEchowell::cmdAway_Click()
 {
     if (!blnSignedOn) {
@@ -196,16 +226,21 @@ void frmEchowell::cmdAway_Click()
         return;
     }
     if (cmdAway->text() == QStringLiteral("Away On?")) {
-        const std::string answer = dialogs_.InputBox("Enter in an away message.", "Away Message",
-                                                     "I am currently away from my computer right now.");
+        const std::optional<std::string> answer = dialogs_.InputBox(
+            "Enter in an away message.", "Away Message", "I am currently away from my computer right now.");
+        // Cancel, Escape or closing the box is a no: the away state stays.
+        if (!answer)
+            return;
         try {
-            ZemTOCSock->SetAwayMessage("<font color=red><b>" + answer);
+            ZemTOCSock->SetAwayMessage("<font color=red><b>" + *answer);
         } catch (const toc::CommandTooLong& tooLong) {
             // Not sent, so the server's away state, and the button's, stay.
-            lblErrors->setText(QStringLiteral("Away message not sent: it is %1 too long for the server.")
-                                   .arg(ByteCount(tooLong.Excess())));
+            awayRefusal_ = QStringLiteral("Away message not sent: it is %1 too long for the server.")
+                               .arg(ByteCount(tooLong.Excess()));
+            lblErrors->setText(awayRefusal_);
             return;
         }
+        EndRefusal(awayRefusal_);
         cmdAway->setText(QStringLiteral("Away Off?"));
     } else {
         ZemTOCSock->SetAwayMessage(std::string());
@@ -226,6 +261,7 @@ void frmEchowell::SendProfile()
 void frmEchowell::LoggedIn(std::string_view strUserName, toc::StringList&, toc::StringList&, toc::StringList&,
                            toc::StringList&, std::string_view, std::int16_t)
 {
+    tmrSignOn->stop();
     SendProfile();
     blnSignedOn = true;
     strCurrentUser = FromBytes(strUserName);
@@ -237,15 +273,21 @@ void frmEchowell::LoggedIn(std::string_view strUserName, toc::StringList&, toc::
 
 void frmEchowell::LoggedOut(std::string_view)
 {
+    tmrSignOn->stop();
     blnSignedOn = false;
     lblErrors->setText(QStringLiteral("Offline."));
     cmdAway->setText(QStringLiteral("Away On?"));
     strCurrentUser.clear();
     WriteTip(TrayIconData, std::string(kCaption) + " [User: None]");
+    // A notice from a session that has ended would outlive it into the next.
+    lblTyping->clear();
 }
 
 void frmEchowell::Error(std::int16_t& intErrorCode, std::string& strError)
 {
+    // A server that refuses the sign-on has answered, and its reason stays
+    // on the status line until the user signs off.
+    tmrSignOn->stop();
     lblErrors->setText(FromBytes(strError) + QStringLiteral(". Error Code: ") + QString::number(intErrorCode));
 }
 
@@ -268,6 +310,10 @@ void frmEchowell::TypingStatus(std::string& strUserName, std::int16_t& intTyping
 
 void frmEchowell::WinsockError(std::string& strError)
 {
+    // A socket may still report the end of a connection after LogOff, in
+    // whatever order its notifications come: the user ended that one.
+    if (!connectionWanted_)
+        return;
     if (AsciiLower(strError).find("connection") == std::string::npos) {
         // Any socket error has closed the connection. Leaving the window at
         // "Online." or "Signing on..." would show a connection that is gone:

@@ -76,6 +76,9 @@ public:
     LogView* txtIncomingIMs = nullptr;
     QLabel* lblTyping = nullptr;
     QTimer* tmrRate = nullptr;
+    // Runs from Sign on until the sign-on ends: signed on, refused by the
+    // server, signed off, or its thirty seconds over.
+    QTimer* tmrSignOn = nullptr;
     QMenu* mnuPopup = nullptr;
     QAction* mnuShow = nullptr;
     QAction* mnuExit = nullptr;
@@ -95,6 +98,9 @@ public:
     QString RemoveHtml(const QString& strMessage) const;
     // The end of tmrRate's quiet period: the next message is answered again.
     void tmrRate_Timer();
+    // Thirty seconds after Sign on without a completed sign-on: signs off,
+    // and the status line says that the server did not answer.
+    void tmrSignOn_Timer();
     // Back from the notification area: normal state, icon deleted, shown where
     // it was when it went there.
     void mnuShow_Click();
@@ -132,6 +138,9 @@ private:
 
     void SendProfile();
     void Note(const char* text);
+    // An action of the refusal's kind has succeeded: the status line, if it
+    // still shows that refusal, goes back to the connection's state.
+    void EndRefusal(QString& refusal);
 
     platform::NotifyArea& shell_;
     platform::Dialogs& dialogs_;
@@ -141,6 +150,10 @@ private:
     // The status text of the last reply refused as too long, while no reply
     // has gone out since.
     QString replyRefusal_;
+    // The same for the last away message refused as too long.
+    QString awayRefusal_;
+    // From Sign on to Sign off: the user wants the connection.
+    bool connectionWanted_ = false;
 };
 
 } // namespace echowell

@@ -26,6 +26,7 @@ namespace {
 
 constexpr int kReplyLimit = 2000;
 constexpr int kQuietPeriodMs = 10000;
+constexpr int kSignOnWaitMs = 30000;
 
 } // namespace
 
@@ -86,6 +87,11 @@ void frmEchowell::CreateControls()
     // half a second before its ten seconds.
     tmrRate->setTimerType(Qt::PreciseTimer);
 
+    tmrSignOn = new QTimer(this);
+    tmrSignOn->setInterval(kSignOnWaitMs);
+    // A coarse timer could end the thirty seconds 5 % early.
+    tmrSignOn->setTimerType(Qt::PreciseTimer);
+
     mnuPopup = new QMenu(QStringLiteral("Popup"), this);
     mnuShow = mnuPopup->addAction(QStringLiteral("&Show"));
     mnuExit = mnuPopup->addAction(QStringLiteral("&Exit"));
@@ -116,6 +122,7 @@ void frmEchowell::CreateControls()
     for (QLineEdit* field : {txtSN, txtPW, cmbServers->lineEdit(), txtPort})
         connect(field, &QLineEdit::returnPressed, cmdSignOn, &QPushButton::click);
     connect(tmrRate, &QTimer::timeout, this, &frmEchowell::tmrRate_Timer);
+    connect(tmrSignOn, &QTimer::timeout, this, &frmEchowell::tmrSignOn_Timer);
     connect(mnuShow, &QAction::triggered, this, &frmEchowell::mnuShow_Click);
     connect(mnuExit, &QAction::triggered, this, &frmEchowell::mnuExit_Click);
 }

@@ -137,7 +137,7 @@ public:
         (text == kLost ? LostBoxes : OtherBoxes) += 1;
         return platform::MessageAnswer::Ok;
     }
-    std::string InputBox(const std::string&, const std::string&, const std::string&) override
+    std::optional<std::string> InputBox(const std::string&, const std::string&, const std::string&) override
     {
         return "Out for a walk &amp; back soon";
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace platform {
@@ -20,9 +21,10 @@ public:
     virtual MessageAnswer MessageBox(const std::string& text, MessageIcon icon, MessageButtons buttons,
                                      const std::string& title) = 0;
     // An input box with a prompt, a title and a proposed answer; returns what
-    // the user typed, or the empty text when they cancel.
-    virtual std::string InputBox(const std::string& prompt, const std::string& title,
-                                 const std::string& proposed) = 0;
+    // the user typed when they press OK (the empty text included), or none
+    // when they cancel, press Escape or close the box.
+    virtual std::optional<std::string> InputBox(const std::string& prompt, const std::string& title,
+                                                const std::string& proposed) = 0;
 };
 
 } // namespace platform

@@ -71,13 +71,14 @@ MessageAnswer QtDialogs::MessageBox(const std::string& text, MessageIcon icon, M
     }
 }
 
-std::string QtDialogs::InputBox(const std::string& prompt, const std::string& title, const std::string& proposed)
+std::optional<std::string> QtDialogs::InputBox(const std::string& prompt, const std::string& title,
+                                               const std::string& proposed)
 {
     bool accepted = false;
     const QString answer = QInputDialog::getText(parent_, FromUtf8(title), FromUtf8(prompt), QLineEdit::Normal,
                                                  FromUtf8(proposed), &accepted);
     if (!accepted)
-        return {};
+        return std::nullopt;
     return answer.toStdString();
 }
 

@@ -3,6 +3,9 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <optional>
+#include <string>
+
 #include "platform/Dialogs.h"
 
 namespace platform {
@@ -17,7 +20,8 @@ public:
 
     MessageAnswer MessageBox(const std::string& text, MessageIcon icon, MessageButtons buttons,
                              const std::string& title) override;
-    std::string InputBox(const std::string& prompt, const std::string& title, const std::string& proposed) override;
+    std::optional<std::string> InputBox(const std::string& prompt, const std::string& title,
+                                        const std::string& proposed) override;
 
 private:
     QPointer<QWidget> parent_;

@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "WindowFixture.h"
 
 using testing_support::WindowFixture;
@@ -96,7 +100,7 @@ TEST_F(AutoReplyTest, EntriesFollowOneAnotherWithTheCaretAtTheEnd)
 TEST_F(AutoReplyTest, TheFirstMessageIsAnsweredTheRestOfTheQuietPeriodOnlyLogged)
 {
     IM("Test Alice", "hello");
-    EXPECT_EQ(SentLines(), std::vector<std::string>{"toc_send_im \"testalice\" \"Text to auto respond with.\""});
+    EXPECT_EQ(SentLines(), std::vector<std::string>{"toc_send_im \"testalice\" \"Text to auto respond with.\" auto"});
     EXPECT_TRUE(Window->tmrRate->isActive());
 
     IM("Bob", "me too");
@@ -110,7 +114,7 @@ TEST_F(AutoReplyTest, TheFirstMessageIsAnsweredTheRestOfTheQuietPeriodOnlyLogged
 
     Window->txtAuto->setPlainText(QStringLiteral("Back (soon)"));
     IM("Bob", "third");
-    EXPECT_EQ(SentLines(), std::vector<std::string>{"toc_send_im \"bob\" \"Back \\(soon\\)\""});
+    EXPECT_EQ(SentLines(), std::vector<std::string>{"toc_send_im \"bob\" \"Back \\(soon\\)\" auto"});
     EXPECT_TRUE(Window->tmrRate->isActive());
 }
 
@@ -133,11 +137,29 @@ TEST_F(AutoReplyTest, TheQuietPeriodIsNeverShorterThanItsTenSeconds)
     EXPECT_EQ(Window->tmrRate->timerType(), Qt::PreciseTimer);
 }
 
-TEST_F(AutoReplyTest, AnyMessageIsAnsweredEvenAnAutoResponseAndEvenWithAnEmptyReply)
+TEST_F(AutoReplyTest, AnEmptyReplyStillGoesOut)
 {
     Window->txtAuto->setPlainText(QString());
-    Server("IM_IN_ENC2:Alice:T:F:T: O :F:L:en:I am away");
-    EXPECT_EQ(SentLines(), std::vector<std::string>{"toc_send_im \"alice\" \"\""});
+    IM("Alice", "hello");
+    EXPECT_EQ(SentLines(), std::vector<std::string>{"toc_send_im \"alice\" \"\" auto"});
+}
+
+// Two programs that answered each other's automatic replies would trade
+// messages for as long as both run. Replies go out marked as automatic, and
+// a message marked so is logged but not answered.
+TEST_F(AutoReplyTest, AnAutomaticMessageIsLoggedButNotAnsweredAndStartsNoQuietPeriod)
+{
+    Server("CLIENT_EVENT2:Alice:2");
+    Server("IM_IN_ENC2:Alice:T:F:T: O :F:L:en:<b>I am away</b>");
+    EXPECT_EQ(Log(), QStringLiteral("Alice: I am away\n"));
+    EXPECT_EQ(Window->lblTyping->text(), QString());
+    EXPECT_TRUE(SentLines().empty());
+    EXPECT_FALSE(Window->tmrRate->isActive());
+
+    // A person's message right after it is answered at once, as automatic.
+    IM("Alice", "really?");
+    EXPECT_EQ(SentLines(), std::vector<std::string>{"toc_send_im \"alice\" \"Text to auto respond with.\" auto"});
+    EXPECT_TRUE(Window->tmrRate->isActive());
 }
 
 TEST_F(AutoReplyTest, AMessageClearsTheTypingNotice)
@@ -188,11 +210,29 @@ TEST_F(AutoReplyTest, TheAwayToggleAsksSendsThePrefixedAnswerAndSwitchesBack)
     EXPECT_EQ(Window->cmdAway->text(), QStringLiteral("Away On?"));
 }
 
-TEST_F(AutoReplyTest, ACancelledAwayMessageIsThePrefixAlone)
+TEST_F(AutoReplyTest, AnEmptyAwayMessageIsThePrefixAlone)
 {
     Dialogs.Answers.push_back("");
     Window->cmdAway->click();
     EXPECT_EQ(SentLines(), std::vector<std::string>{"toc_set_away \"<font color=red><b>\""});
+    EXPECT_EQ(Window->cmdAway->text(), QStringLiteral("Away Off?"));
+}
+
+// Cancel, Escape or closing the box: the user said no, so nothing changes.
+TEST_F(AutoReplyTest, ACancelledAwayBoxChangesNothing)
+{
+    Dialogs.Answers.push_back(std::nullopt);
+    Window->cmdAway->click();
+    ASSERT_EQ(Dialogs.Inputs.size(), 1u);
+    EXPECT_TRUE(SentLines().empty());
+    EXPECT_EQ(Window->cmdAway->text(), QStringLiteral("Away On?"));
+    EXPECT_EQ(Window->lblErrors->text(), QStringLiteral("Online."));
+
+    // The next click asks again, and its answer goes out.
+    Dialogs.Answers.push_back("Gone fishing");
+    Window->cmdAway->click();
+    EXPECT_EQ(Dialogs.Inputs.size(), 2u);
+    EXPECT_EQ(SentLines(), std::vector<std::string>{"toc_set_away \"<font color=red><b>Gone fishing\""});
     EXPECT_EQ(Window->cmdAway->text(), QStringLiteral("Away Off?"));
 }
 
@@ -242,7 +282,7 @@ TEST(TextTest, TextCrossesTheWireAsUtf8AndBadBytesShowAsReplacements)
     f.Window->txtAuto->setPlainText(QStringLiteral("Gr\u00fc\u00dfe \u263a"));
     f.IM("Ren\xc3\xa9", "<i>caf\xc3\xa9</i> \xff\xfe ok");
     EXPECT_EQ(f.Log(), QStringLiteral("Ren\u00e9: caf\u00e9 \ufffd\ufffd ok\n"));
-    EXPECT_EQ(f.SentLines(), std::vector<std::string>{"toc_send_im \"ren\xc3\xa9\" \"Gr\xc3\xbc\xc3\x9f" "e \xe2\x98\xba\""});
+    EXPECT_EQ(f.SentLines(), std::vector<std::string>{"toc_send_im \"ren\xc3\xa9\" \"Gr\xc3\xbc\xc3\x9f" "e \xe2\x98\xba\" auto"});
 
     f.Dialogs.Answers.push_back("Bin weg \xe2\x80\x93 bald zur\xc3\xbc" "ck");
     f.Window->cmdAway->click();

@@ -170,7 +170,7 @@ TEST(BurstTest, AHundredThousandMessagesAreAllLoggedInOrderAnsweredOnceAndLeaveN
     const auto replies = std::count_if(lines.begin(), lines.end(),
                                        [](const std::string& line) { return line.starts_with("toc_send_im "); });
     EXPECT_EQ(replies, 1);
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "toc_send_im \"testbob\" \"Text to auto respond with.\""),
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "toc_send_im \"testbob\" \"Text to auto respond with.\" auto"),
               lines.end());
 
     // The first burst leaves memory that is kept for reuse: buffers as large

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QString>
 #include <QTcpServer>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,7 @@ using testing_support::TocTestServer;
 
 namespace {
 
-enum class Fault { RefusedPort, WrongPassword, CloseDuringSignOn, CloseAfterSignOn, ResetAfterSignOn };
+enum class Fault { RefusedPort, WrongPassword, CloseDuringSignOn, CloseAfterSignOn, ResetAfterSignOn, SilentServer };
 
 struct Case {
     const char* What;
@@ -48,6 +49,10 @@ TEST(ConnectionFailureTest, EachFailureShowsAClearStatusOrTheLostConnectionBox)
          true},
         {"server closes after sign-on", Fault::CloseAfterSignOn, QStringLiteral("Offline."), true, true},
         {"server resets after sign-on", Fault::ResetAfterSignOn, QStringLiteral("Offline."), true, true},
+        // Another service on the port that waits for its client to speak
+        // first, until the sign-on's thirty seconds are over.
+        {"server takes the connection and never answers", Fault::SilentServer,
+         QStringLiteral("No answer from the server."), false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.What);
@@ -55,6 +60,11 @@ TEST(ConnectionFailureTest, EachFailureShowsAClearStatusOrTheLostConnectionBox)
         ASSERT_TRUE(server.Listen());
         server.AddAccount({"Test Alice", "password", {}});
         quint16 port = server.Port();
+        QTcpServer silent;
+        if (c.Kind == Fault::SilentServer) {
+            ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+            port = silent.serverPort();
+        }
         if (c.Kind == Fault::RefusedPort) {
             QTcpServer probe;
             ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
@@ -78,6 +88,11 @@ TEST(ConnectionFailureTest, EachFailureShowsAClearStatusOrTheLostConnectionBox)
         testing_support::SignOnToLoopback(window, port,
                                           c.Kind == Fault::WrongPassword ? QStringLiteral("wrong") : QStringLiteral("password"));
 
+        if (c.Kind == Fault::SilentServer) {
+            ASSERT_TRUE(TocTestServer::WaitFor([&] { return silent.hasPendingConnections(); }));
+            ASSERT_TRUE(window.tmrSignOn->isActive());
+            window.tmrSignOn_Timer();
+        }
         if (c.Kind == Fault::CloseAfterSignOn || c.Kind == Fault::ResetAfterSignOn) {
             ASSERT_TRUE(TocTestServer::WaitFor([&] { return window.lblErrors->text() == QStringLiteral("Online."); }))
                 << window.lblErrors->text().toStdString();

@@ -77,10 +77,10 @@ TEST(EndToEndTest, TheWindowSignsOnAnswersOncePerQuietPeriodAndGoesAway)
         << window.txtIncomingIMs->toPlainText().toStdString();
     ASSERT_TRUE(TocTestServer::WaitFor([&] {
         return std::find(bobEvents.Lines.begin(), bobEvents.Lines.end(),
-                         "InstantMessage(\"Test Alice\", \"Text to auto respond with.\", false, \" U \")") !=
+                         "InstantMessage(\"Test Alice\", \"Text to auto respond with.\", true, \" U \")") !=
                bobEvents.Lines.end();
     }));
-    EXPECT_EQ(CountOf(server.ReceivedLines(alice), "toc_send_im \"testbob\" \"Text to auto respond with.\""), 1);
+    EXPECT_EQ(CountOf(server.ReceivedLines(alice), "toc_send_im \"testbob\" \"Text to auto respond with.\" auto"), 1);
 
     bob.SendIM("Test Alice", "Are you there?", false);
     ASSERT_TRUE(TocTestServer::WaitFor([&] {
@@ -99,6 +99,54 @@ TEST(EndToEndTest, TheWindowSignsOnAnswersOncePerQuietPeriodAndGoesAway)
     EXPECT_EQ(CountOf(lines, "toc_set_away "), 2);
     EXPECT_LT(IndexOf(lines, "toc_set_away \"<font"), IndexOf(lines, "toc_set_away \"\""));
     EXPECT_EQ(window.cmdAway->text(), QStringLiteral("Away On?"));
+}
+
+// Two auto-responders on one server, each answering the other: a reply goes
+// out marked as automatic, and neither answers a message marked so, so one
+// person's message draws exactly one reply and no exchange follows.
+TEST(EndToEndTest, TwoWindowsAnsweringEachOtherExchangeExactlyOneReply)
+{
+    TocTestServer server;
+    ASSERT_TRUE(server.Listen());
+    server.AddAccount({"Test Alice", "password", {}});
+    server.AddAccount({"Test Bob", "password", {}});
+
+    testing_support::FakeNotifyArea aliceShell;
+    testing_support::FakeNotifyArea bobShell;
+    testing_support::FakeDialogs aliceDialogs;
+    testing_support::FakeDialogs bobDialogs;
+    echowell::frmEchowell alice(std::make_unique<platform::QtTcpSocket>(), aliceShell, aliceDialogs);
+    echowell::frmEchowell bob(std::make_unique<platform::QtTcpSocket>(), bobShell, bobDialogs);
+    alice.txtAuto->setPlainText(QStringLiteral("Alice is away."));
+    bob.txtAuto->setPlainText(QStringLiteral("Bob is away."));
+
+    const int aliceConnection = 0;
+    const int bobConnection = 1;
+    testing_support::SignOnToLoopback(alice, server.Port());
+    ASSERT_TRUE(WaitForLineFrom(server, aliceConnection, "toc_init_done"));
+    testing_support::SignOnToLoopback(bob, server.Port(), QStringLiteral("password"), QStringLiteral("Test Bob"));
+    ASSERT_TRUE(WaitForLineFrom(server, bobConnection, "toc_init_done"));
+    ASSERT_EQ(alice.lblErrors->text(), QStringLiteral("Online."));
+    ASSERT_EQ(bob.lblErrors->text(), QStringLiteral("Online."));
+
+    // Bob, in person from another client, writes to Alice.
+    server.SendLine("IM_IN_ENC2:Test Bob:F:F:T: U :F:L:en:Are you there?", aliceConnection);
+    ASSERT_TRUE(TocTestServer::WaitFor([&] { return !bob.txtIncomingIMs->toPlainText().isEmpty(); }));
+    // Neither quiet period may hide an answer to what comes next.
+    alice.tmrRate_Timer();
+    bob.tmrRate_Timer();
+    // Whatever either would still send would come now.
+    TocTestServer::WaitFor([] { return false; }, 500);
+
+    EXPECT_EQ(alice.txtIncomingIMs->toPlainText(), QStringLiteral("Test Bob: Are you there?\n"));
+    EXPECT_EQ(bob.txtIncomingIMs->toPlainText(), QStringLiteral("Test Alice: Alice is away.\n"));
+    const auto aliceLines = server.ReceivedLines(aliceConnection);
+    EXPECT_EQ(CountOf(aliceLines, "toc_send_im "), 1);
+    EXPECT_NE(std::find(aliceLines.begin(), aliceLines.end(), "toc_send_im \"testbob\" \"Alice is away.\" auto"),
+              aliceLines.end());
+    EXPECT_EQ(CountOf(server.ReceivedLines(bobConnection), "toc_send_im "), 0);
+    EXPECT_TRUE(aliceDialogs.Boxes.empty());
+    EXPECT_TRUE(bobDialogs.Boxes.empty());
 }
 
 } // namespace

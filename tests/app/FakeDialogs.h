@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,9 +14,9 @@ namespace testing_support {
 
 // Dialogs answered by the test without a modal loop: every box is recorded,
 // message boxes answer Ok, input boxes take the next queued answer. With none
-// queued the user accepts the proposed answer; a cancelled box is queued as
-// the empty text, which is what cancelling gives. Given a status line, each
-// box also records what that line showed behind it.
+// queued the user accepts the proposed answer; a box the user cancels is
+// queued as none. Given a status line, each box also records what that line
+// showed behind it.
 class FakeDialogs final : public platform::Dialogs {
 public:
     struct Box {
@@ -33,7 +34,7 @@ public:
 
     std::vector<Box> Boxes;
     std::vector<Input> Inputs;
-    std::deque<std::string> Answers;
+    std::deque<std::optional<std::string>> Answers;
     const QLabel* StatusLine = nullptr;
 
     platform::MessageAnswer MessageBox(const std::string& text, platform::MessageIcon icon,
@@ -42,12 +43,13 @@ public:
         Boxes.push_back({text, icon, buttons, title, StatusLine ? StatusLine->text() : QString()});
         return platform::MessageAnswer::Ok;
     }
-    std::string InputBox(const std::string& prompt, const std::string& title, const std::string& proposed) override
+    std::optional<std::string> InputBox(const std::string& prompt, const std::string& title,
+                                        const std::string& proposed) override
     {
         Inputs.push_back({prompt, title, proposed});
         if (Answers.empty())
             return proposed;
-        std::string answer = Answers.front();
+        std::optional<std::string> answer = Answers.front();
         Answers.pop_front();
         return answer;
     }

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,13 +30,13 @@ protected:
 
 TEST_F(LineLimitTest, AReplyThatDoesNotFitIsNotSentAndTheStatusLineSaysByHowMuch)
 {
-    // Each "(" goes out as two bytes: toc_send_im "bob" "<4000 bytes>" and
-    // the NUL make 4021 bytes, 1973 over the limit.
+    // Each "(" goes out as two bytes: toc_send_im "bob" "<4000 bytes>" auto
+    // and the NUL make 4026 bytes, 1978 over the limit.
     Window->txtAuto->setPlainText(QString(2000, u'('));
     IM("Bob", "hello");
     EXPECT_TRUE(SentLines().empty());
     EXPECT_EQ(Window->lblErrors->text(),
-              QStringLiteral("Reply to Bob not sent: it is 1973 bytes too long for the server."));
+              QStringLiteral("Reply to Bob not sent: it is 1978 bytes too long for the server."));
     EXPECT_FALSE(Window->tmrRate->isActive()) << "no quiet period for a reply that went nowhere";
     EXPECT_EQ(Log(), QStringLiteral("Bob: hello\n"));
     EXPECT_TRUE(Window->blnSignedOn);
@@ -44,16 +45,16 @@ TEST_F(LineLimitTest, AReplyThatDoesNotFitIsNotSentAndTheStatusLineSaysByHowMuch
     // line is back to the connection's state.
     Window->txtAuto->setPlainText(QStringLiteral("Back soon (really)"));
     IM("Bob", "still there?");
-    EXPECT_EQ(SentLines(), std::vector<std::string>{R"~(toc_send_im "bob" "Back soon \(really\)")~"});
+    EXPECT_EQ(SentLines(), std::vector<std::string>{R"~(toc_send_im "bob" "Back soon \(really\)" auto)~"});
     EXPECT_TRUE(Window->tmrRate->isActive());
     EXPECT_EQ(Window->lblErrors->text(), QStringLiteral("Online."));
 }
 
 TEST_F(LineLimitTest, WhetherAReplyFitsDependsOnTheSender)
 {
-    // 2029 bytes once escaped: at the limit beside a one-character name,
+    // 2024 bytes once escaped: at the limit beside a one-character name,
     // over it beside a longer one.
-    const QString reply = QString(1014, u'$') + QStringLiteral("a");
+    const QString reply = QString(1012, u'$');
     Window->txtAuto->setPlainText(reply);
     EXPECT_FALSE(HintShown()) << "some sender could still get it";
 
@@ -78,16 +79,16 @@ TEST_F(LineLimitTest, TheHintShowsWhileTheReplyCannotFitAnySender)
     } cases[] = {
         {"the default text", QStringLiteral("Text to auto respond with."), false, {}},
         {"2000 plain characters", QString(2000, u'a'), false, {}},
-        {"escaped, at the limit", QString(1014, u'(') + QStringLiteral("a"), false, {}},
-        {"escaped, one byte over", QString(1014, u'(') + QStringLiteral("ab"), true,
+        {"escaped, at the limit", QString(1012, u'('), false, {}},
+        {"escaped, one byte over", QString(1012, u'(') + QStringLiteral("a"), true,
          QStringLiteral("This response message is 1 byte too long for the server: no reply can be sent.")},
         {"2000 escaped characters", QString(2000, u'\\'), true,
-         QStringLiteral("This response message is 1971 bytes too long for the server: no reply can be sent.")},
+         QStringLiteral("This response message is 1976 bytes too long for the server: no reply can be sent.")},
         // 680 CJK characters are 2040 bytes of UTF-8; 1000 emoji 4000.
         {"three-byte characters", QString(680, QChar(0x4E2D)), true,
-         QStringLiteral("This response message is 11 bytes too long for the server: no reply can be sent.")},
+         QStringLiteral("This response message is 16 bytes too long for the server: no reply can be sent.")},
         {"four-byte characters", QString::fromUtf8("\xF0\x9F\x98\x80").repeated(1000), true,
-         QStringLiteral("This response message is 1971 bytes too long for the server: no reply can be sent.")},
+         QStringLiteral("This response message is 1976 bytes too long for the server: no reply can be sent.")},
         {"back to short", QStringLiteral("ok"), false, {}},
     };
     for (const auto& c : cases) {
@@ -118,6 +119,30 @@ TEST_F(LineLimitTest, AnAwayMessageThatDoesNotFitIsNotSentAndAwayStaysOff)
     Window->cmdAway->click();
     EXPECT_EQ(SentLines(), std::vector<std::string>{R"(toc_set_away "<font color=red><b>Gone fishing")"});
     EXPECT_EQ(Window->cmdAway->text(), QStringLiteral("Away Off?"));
+    EXPECT_EQ(Window->lblErrors->text(), QStringLiteral("Online.")) << "the refusal goes once an away message went out";
+}
+
+// A refusal stays until an action of its own kind succeeds: a reply that goes
+// out says nothing about the away message, nor the other way round.
+TEST_F(LineLimitTest, ARefusalGoesOnlyWithTheNextSuccessOfItsKind)
+{
+    const QString awayRefusal = QStringLiteral("Away message not sent: it is 87 bytes too long for the server.");
+    Dialogs.Answers.push_back(std::string(2100, 'z'));
+    Window->cmdAway->click();
+    ASSERT_EQ(Window->lblErrors->text(), awayRefusal);
+    IM("Bob", "hello");
+    ASSERT_EQ(SentLines().size(), 1u);
+    EXPECT_EQ(Window->lblErrors->text(), awayRefusal) << "a reply is not an away message";
+
+    const QString replyRefusal = QStringLiteral("Reply to Bob not sent: it is 1978 bytes too long for the server.");
+    Window->tmrRate_Timer();
+    Window->txtAuto->setPlainText(QString(2000, u'('));
+    IM("Bob", "again");
+    ASSERT_EQ(Window->lblErrors->text(), replyRefusal);
+    Dialogs.Answers.push_back("Gone fishing");
+    Window->cmdAway->click();
+    ASSERT_EQ(SentLines().size(), 1u);
+    EXPECT_EQ(Window->lblErrors->text(), replyRefusal) << "an away message is not a reply";
 }
 
 // Against the test server, which drops a client over the limit as real
@@ -132,7 +157,7 @@ TEST(LineLimitOnLoopback, ARefusedReplyKeepsTheSessionUp)
 
     server.SendLine("IM_IN_ENC2:Test Bob:F:F:T: U :F:L:en:hello");
     EXPECT_TRUE(TocTestServer::WaitFor([&] {
-        return window.lblErrors->text() == QStringLiteral("Reply to Test Bob not sent: it is 1977 bytes too long for the server.");
+        return window.lblErrors->text() == QStringLiteral("Reply to Test Bob not sent: it is 1982 bytes too long for the server.");
     })) << window.lblErrors->text().toStdString();
 
     window.txtAuto->setPlainText(QStringLiteral("Back soon"));
@@ -141,7 +166,7 @@ TEST(LineLimitOnLoopback, ARefusedReplyKeepsTheSessionUp)
     EXPECT_TRUE(server.IsOpen());
     EXPECT_TRUE(window.blnSignedOn);
     EXPECT_TRUE(loopback.Dialogs.Boxes.empty());
-    EXPECT_EQ(server.ReceivedLines().back(), R"(toc_send_im "testbob" "Back soon")");
+    EXPECT_EQ(server.ReceivedLines().back(), R"(toc_send_im "testbob" "Back soon" auto)");
 }
 
 } // namespace

@@ -96,15 +96,50 @@ TEST_F(SignOnTest, ThePortIsTheLeadingNumberRoundedHalfToEven)
         WindowFixture f;
         f.Window->txtPort->setText(text);
         f.ClickSignOn();
-        if (c.Port) {
+        if (c.Port && *c.Port >= 1 && *c.Port <= 65535) {
             ASSERT_EQ(f.Sock->Connects.size(), 1u);
             EXPECT_EQ(f.Sock->Connects[0].Port, *c.Port);
         } else {
             EXPECT_TRUE(f.Sock->Connects.empty());
             EXPECT_EQ(f.Window->lblErrors->text(), QStringLiteral("Invalid port."));
-            EXPECT_TRUE(f.Window->cmdSignOn->isEnabled());
-            EXPECT_FALSE(f.Window->cmdSignOff->isEnabled());
         }
+    }
+}
+
+// No TCP port is outside 1 to 65535: such a box connects nothing and says so,
+// and the window stays ready for a corrected port.
+TEST_F(SignOnTest, APortOutsideOneTo65535IsInvalidAndConnectsNothing)
+{
+    const struct {
+        const char* Text;
+        int Port;  // 0: invalid
+    } cases[] = {
+        {"", 0},     {"   ", 0},  {"abc", 0},     {"x5190", 0}, {"0", 0},    {"0.4", 0},  {"-0", 0},
+        {"-1", 0},   {"-5190", 0}, {"65536", 0},  {"99999", 0}, {"7e4", 0},  {"1", 1},    {"0.6", 1},
+        {"65535", 65535}, {"6e4", 60000}, {"5190", 5190},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("port text '") + c.Text + "'");
+        WindowFixture f;
+        f.Window->txtPort->setText(QString::fromUtf8(c.Text));
+        f.ClickSignOn();
+        EXPECT_TRUE(f.Dialogs.Boxes.empty());
+        if (c.Port) {
+            ASSERT_EQ(f.Sock->Connects.size(), 1u);
+            EXPECT_EQ(f.Sock->Connects[0].Port, c.Port);
+            EXPECT_EQ(f.Window->lblErrors->text(), QStringLiteral("Signing on..."));
+            continue;
+        }
+        EXPECT_TRUE(f.Sock->Connects.empty());
+        EXPECT_EQ(f.Window->lblErrors->text(), QStringLiteral("Invalid port."));
+        EXPECT_TRUE(f.Window->cmdSignOn->isEnabled());
+        EXPECT_FALSE(f.Window->cmdSignOff->isEnabled());
+        EXPECT_FALSE(f.Window->blnSignedOn);
+
+        f.Window->txtPort->setText(QStringLiteral("5190"));
+        f.Window->cmdSignOn->click();
+        ASSERT_EQ(f.Sock->Connects.size(), 1u);
+        EXPECT_EQ(f.Sock->Connects[0].Port, 5190);
     }
 }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "WindowFixture.h"
 
 using testing_support::WindowFixture;
@@ -86,6 +88,35 @@ TEST_F(StatusTest, TheTypingNoticeNamesTheLastCorrespondent)
     }
 }
 
+// A notice from a session that has ended would still name someone typing
+// after the next sign-on.
+TEST_F(StatusTest, TheTypingNoticeGoesWhenTheConnectionEnds)
+{
+    const struct {
+        const char* What;
+        void (*End)(WindowFixture&);
+    } ends[] = {
+        {"Sign off", [](WindowFixture& f) { f.Window->cmdSignOff->click(); }},
+        {"the server's close", [](WindowFixture& f) { f.Sock->PeerClose(); }},
+        {"a socket error", [](WindowFixture& f) { f.Sock->Fail("Network unreachable"); }},
+        {"the control signing off", [](WindowFixture& f) { f.Window->ZemTOCSock->LogOff(); }},
+    };
+    for (const auto& end : ends) {
+        SCOPED_TRACE(end.What);
+        WindowFixture f;
+        f.SignOn();
+        f.Server("CLIENT_EVENT2:bob:2");
+        ASSERT_EQ(f.Window->lblTyping->text(), QStringLiteral("bob is typing..."));
+        end.End(f);
+        EXPECT_EQ(f.Window->lblTyping->text(), QString());
+
+        f.Window->cmdSignOff->click();
+        f.Window->cmdSignOn->click();
+        f.CompleteSignOn();
+        EXPECT_EQ(f.Window->lblTyping->text(), QString());
+    }
+}
+
 TEST_F(StatusTest, ASocketErrorAboutTheConnectionSignsOffAndSaysSo)
 {
     const struct {
@@ -146,6 +177,61 @@ TEST_F(StatusTest, TheServerClosingAfterSignOnIsALostConnection)
     EXPECT_TRUE(Window->cmdSignOn->isEnabled());
     ASSERT_EQ(Dialogs.Boxes.size(), 1u);
     EXPECT_EQ(Dialogs.Boxes[0].Text, "Connection has been lost.");
+}
+
+// Sockets may still report the end of a connection that the user has just
+// signed off from: a sign-off the user asked for is never a lost connection.
+TEST_F(StatusTest, NewsOfTheConnectionAfterSignOffShowsNothing)
+{
+    enum class Stage { Connecting, Connected, SigningOn, Online };
+    const struct {
+        const char* What;
+        Stage At;
+    } stages[] = {
+        {"connecting", Stage::Connecting},
+        {"connected, before the server's sign-on frame", Stage::Connected},
+        {"signing on, before SIGN_ON", Stage::SigningOn},
+        {"online", Stage::Online},
+    };
+    const struct {
+        const char* What;
+        void (*Notify)(testing_support::FakeSocket&);
+    } notices[] = {
+        {"the peer's close", [](testing_support::FakeSocket& s) { s.PeerClose(); }},
+        {"a connection error", [](testing_support::FakeSocket& s) { s.Fail("Connection reset by peer"); }},
+        {"another error", [](testing_support::FakeSocket& s) { s.Fail("Network unreachable"); }},
+    };
+    for (const auto& stage : stages) {
+        for (const auto& notice : notices) {
+            SCOPED_TRACE(std::string(stage.What) + ", then " + notice.What);
+            WindowFixture f;
+            f.ClickSignOn();
+            if (stage.At != Stage::Connecting)
+                f.Sock->CompleteConnect();
+            if (stage.At == Stage::SigningOn)
+                f.Sock->Arrive(testing_support::Frame(1, f.ServerSequence++, std::string("\0\0\0\1", 4)));
+            if (stage.At == Stage::Online) {
+                f.Sock->Arrive(testing_support::Frame(1, f.ServerSequence++, std::string("\0\0\0\1", 4)));
+                f.Server("SIGN_ON:TOC2.0");
+                f.Server("NICK:Test Alice");
+                f.Server("CONFIG2:done:\n");
+                ASSERT_TRUE(f.Window->blnSignedOn);
+            }
+            f.Window->cmdSignOff->click();
+            notice.Notify(*f.Sock);
+
+            EXPECT_TRUE(f.Dialogs.Boxes.empty());
+            EXPECT_EQ(f.Window->lblErrors->text(), QStringLiteral("Offline."));
+            EXPECT_TRUE(f.Window->cmdSignOn->isEnabled());
+            EXPECT_FALSE(f.Window->cmdSignOff->isEnabled());
+            EXPECT_FALSE(f.Window->blnSignedOn);
+
+            // And the next sign-on is one like any other.
+            f.Window->cmdSignOn->click();
+            EXPECT_EQ(f.Sock->Connects.size(), 2u);
+            EXPECT_EQ(f.Window->lblErrors->text(), QStringLiteral("Signing on..."));
+        }
+    }
 }
 
 TEST_F(StatusTest, TheTipNamesTheUserAndIsCutAt64Characters)

@@ -26,7 +26,8 @@ namespace {
 
 const QColor kBlue(0, 0, 255);
 const QColor kDarkBlue(0, 0, 192);
-const QColor kDarkRed(192, 0, 0);
+// 4.8:1 against the background, which small text needs at least 4.5:1 of.
+const QColor kDarkRed(128, 0, 0);
 
 // A password box shows "*" for every character, whatever the desktop's style.
 class StarPasswordStyle final : public QProxyStyle {

@@ -52,7 +52,7 @@ enum class LabelLook {
     Status,           // 7.5 points, condensed, bold, dark blue: three lines
                       // of a status line hold its longest texts
     Notice,           // 9.75 points, bold, dark blue
-    Warning,          // 8.25 points, bold, dark red
+    Warning,          // 8.25 points, bold, dark red that reads on the background
 };
 
 // One control of the window.

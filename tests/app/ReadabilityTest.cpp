@@ -1,8 +1,10 @@
 // Every text of the window can be read in its fixed place: each status and
-// error text, refusal and typing notice fits its label whole, and the
-// captions keep their underlines. The texts are laid out with the fonts of the locale the test
+// error text, refusal and typing notice fits its label whole, the captions
+// keep their underlines, and the "Too long" hint stands out from the
+// background. The texts are laid out with the fonts of the locale the test
 // runs in; ctest runs these tests in the C locale and in Japanese, where the
 // desktop's own sans-serif face is a CJK face with taller lines.
+#include <QColor>
 #include <QFont>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -18,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -194,6 +197,28 @@ TEST_F(ReadabilityTest, TheCaptionsShowWholeWithTheirUnderlines)
         }
         EXPECT_TRUE(underlined) << "the underline is cut off";
     }
+}
+
+// WCAG's relative luminance of a colour on screen.
+double Luminance(const QColor& colour)
+{
+    const auto linear = [](int channel) {
+        const double c = channel / 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(colour.red()) + 0.7152 * linear(colour.green()) + 0.0722 * linear(colour.blue());
+}
+
+TEST_F(ReadabilityTest, TheTooLongHintStandsOutFromTheBackground)
+{
+    const QLabel& hint = *Window->lblReplyHint;
+    const QColor text = hint.palette().color(hint.foregroundRole());
+    const QColor background = echowell::FormBackground();
+    EXPECT_EQ(hint.palette().color(hint.backgroundRole()), background);
+    const double lighter = std::max(Luminance(text), Luminance(background));
+    const double darker = std::min(Luminance(text), Luminance(background));
+    // Small text needs a contrast of 4.5:1 at least.
+    EXPECT_GE((lighter + 0.05) / (darker + 0.05), 4.5) << "text " << testing::PrintToString(text);
 }
 
 } // namespace

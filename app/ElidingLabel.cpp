@@ -34,24 +34,27 @@ QString Fitted(const QString& text, const QFont& font, const QRect& area)
     QString flat = text;
     flat.replace(u'\n', u' ').replace(u'\r', u' ');
     // A word wider than the label, a long screen name, is broken where the
-    // width ends rather than running out of the label on the right.
+    // width ends rather than running out of the label on the right. A text
+    // from the network can be long: only the lines the label's height could
+    // hold are laid out.
+    const std::size_t room = static_cast<std::size_t>(std::max(1, area.height() / metrics.lineSpacing()));
     QTextLayout layout(flat, font);
     QTextOption option(Qt::AlignLeft);
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
     std::vector<int> starts;
     layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+    while (starts.size() < room) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
         line.setLineWidth(area.width());
         starts.push_back(line.textStart());
     }
     layout.endLayout();
 
-    // The last line shown takes all the rest of the text, cut short. A text
-    // from the network can be long: only the counts of lines that the
-    // label's height could hold are tried.
-    const std::size_t room = static_cast<std::size_t>(std::max(1, area.height() / metrics.lineSpacing()));
-    for (std::size_t count = std::min(starts.size(), room); count > 0; --count) {
+    // The last line shown takes all the rest of the text, cut short.
+    for (std::size_t count = starts.size(); count > 0; --count) {
         QStringList lines;
         for (std::size_t i = 0; i + 1 < count; ++i)
             lines.append(flat.mid(starts[i], starts[i + 1] - starts[i]).trimmed());

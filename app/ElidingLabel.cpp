@@ -108,6 +108,10 @@ void ElidingLabel::resizeEvent(QResizeEvent* event)
 
 void ElidingLabel::paintEvent(QPaintEvent* event)
 {
+    // QLabel's own setText, called through a QLabel pointer, passes by
+    // this class's.
+    if (text() != fitted_)
+        Refit();
     if (!Elided()) {
         QLabel::paintEvent(event);
         return;
@@ -118,11 +122,11 @@ void ElidingLabel::paintEvent(QPaintEvent* event)
 
 void ElidingLabel::Refit()
 {
-    shown_ = Fitted(text(), font(), contentsRect());
+    fitted_ = text();
+    shown_ = Fitted(fitted_, font(), contentsRect());
     const bool elided = Elided();
-    setToolTip(elided ? text() : QString());
-    setAccessibleDescription(elided ? text() : description_);
-    update();
+    setToolTip(elided ? fitted_ : QString());
+    setAccessibleDescription(elided ? fitted_ : description_);
 }
 
 } // namespace echowell

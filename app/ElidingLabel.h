@@ -41,6 +41,8 @@ private:
     void Refit();
     bool Elided() const { return shown_ != text(); }
 
+    // The text that shown_ was fitted from.
+    QString fitted_;
     QString shown_;
     QString description_;
 };

@@ -107,4 +107,20 @@ TEST(ElidingLabelTest, ATextThatCannotFitIsCutShortAndToldWhole)
     }
 }
 
+TEST(ElidingLabelTest, ATextSetThroughAPlainLabelPointerIsCutShortToo)
+{
+    WindowFixture f;
+    f.SignOn();
+    QLabel* status = f.Window->lblErrors;
+    // Painted once, as a window on screen has been: the label has had its
+    // size before the text comes.
+    status->grab();
+    const QString text = QStringLiteral("Reply to ") + QString(60, u'w') + QStringLiteral(" not sent.");
+    status->setText(text);
+    const QImage picture = status->grab().toImage();
+    EXPECT_TRUE(f.Window->lblErrors->ShownText().endsWith(u'…'));
+    EXPECT_EQ(picture, PlainPicture(*status, f.Window->lblErrors->ShownText()));
+    EXPECT_EQ(status->toolTip(), text);
+}
+
 } // namespace

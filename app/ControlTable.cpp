@@ -16,6 +16,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "ElidingLabel.h"
 #include "LogView.h"
 #include "Text.h"
 
@@ -25,7 +26,8 @@ namespace {
 
 const QColor kBlue(0, 0, 255);
 const QColor kDarkBlue(0, 0, 192);
-const QColor kDarkRed(192, 0, 0);
+// 4.8:1 against the background, which small text needs at least 4.5:1 of.
+const QColor kDarkRed(128, 0, 0);
 
 // A password box shows "*" for every character, whatever the desktop's style.
 class StarPasswordStyle final : public QProxyStyle {
@@ -73,7 +75,7 @@ void SetUp(QLabel* label, const ControlRow& row)
         case LabelLook::DarkBlueCaption:
             return {SansFont(9.75, true, true), kDarkBlue};
         case LabelLook::Status:
-            return {SansFont(8.25, true, false), kDarkBlue};
+            return {CondensedSansFont(7.5, true), kDarkBlue};
         case LabelLook::Notice:
             return {SansFont(9.75, true, false), kDarkBlue};
         case LabelLook::Warning:
@@ -90,6 +92,11 @@ void SetUp(QLabel* label, const ControlRow& row)
     palette.setColor(QPalette::WindowText, look.Colour);
     label->setPalette(palette);
     label->setAutoFillBackground(true);
+}
+
+void SetUp(ElidingLabel* label, const ControlRow& row)
+{
+    SetUp(static_cast<QLabel*>(label), row);
 }
 
 void SetUp(QLineEdit* box, const ControlRow& row)
@@ -136,12 +143,18 @@ QColor FormBackground()
 QFont SansFont(qreal points, bool bold, bool underline)
 {
     QFont font;
-    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
-                      QStringLiteral("Sans Serif")});
+    font.setFamilies({QStringLiteral("DejaVu Sans")});
     font.setStyleHint(QFont::SansSerif);
     font.setPointSizeF(points);
     font.setBold(bold);
     font.setUnderline(underline);
+    return font;
+}
+
+QFont CondensedSansFont(qreal points, bool bold)
+{
+    QFont font = SansFont(points, bold, false);
+    font.setFamilies({QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("DejaVu Sans")});
     return font;
 }
 

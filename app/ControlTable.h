@@ -20,14 +20,20 @@ class QWidget;
 // place, text, tool tip, limit and place in the keyboard order.
 namespace echowell {
 
+class ElidingLabel;
 class LogView;
 
 // The colour the window is painted in, behind every label.
 QColor FormBackground();
 
-// The desktop's closest sans-serif face to the one the window was drawn
-// with.
+// The window's sans-serif face, DejaVu Sans, named rather than left to the
+// desktop: the form's places are fixed, and a locale's own face (in Japanese,
+// a CJK face with taller lines) would cut its texts and underlines off.
 QFont SansFont(qreal points, bool bold, bool underline);
+
+// The condensed cut of that face, DejaVu Sans Condensed, or the face itself
+// where the condensed cut is not installed.
+QFont CondensedSansFont(qreal points, bool bold);
 
 // A rectangle in twips, the unit the form was drawn in: 15 to a pixel.
 struct Twips {
@@ -43,15 +49,17 @@ struct Twips {
 enum class LabelLook {
     BlueCaption,      // 9.75 points, bold and underlined, blue
     DarkBlueCaption,  // 9.75 points, bold and underlined, dark blue
-    Status,           // 8.25 points, bold, dark blue
+    Status,           // 7.5 points, condensed, bold, dark blue: three lines
+                      // of a status line hold its longest texts
     Notice,           // 9.75 points, bold, dark blue
-    Warning,          // 8.25 points, bold, dark red
+    Warning,          // 8.25 points, bold, dark red that reads on the background
 };
 
 // One control of the window.
 struct ControlRow {
     // Where the window keeps the control, which is created there.
-    std::variant<QLabel**, QLineEdit**, QPushButton**, QPlainTextEdit**, QComboBox**, LogView**> Control;
+    std::variant<QLabel**, ElidingLabel**, QLineEdit**, QPushButton**, QPlainTextEdit**, QComboBox**, LogView**>
+        Control;
     Twips Place;
     // A label's or a button's caption, or a box's text as the window opens.
     std::string_view Text = {};

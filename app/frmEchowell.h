@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "Declares.h"
+#include "ElidingLabel.h"
 #include "LogView.h"
 #include "platform/ControlHost.h"
 #include "platform/Dialogs.h"
@@ -64,7 +65,8 @@ public:
     QLineEdit* txtPW = nullptr;
     QPushButton* cmdSignOn = nullptr;
     QPushButton* cmdSignOff = nullptr;
-    QLabel* lblErrors = nullptr;
+    // The status line; a text too long for it shows cut short.
+    ElidingLabel* lblErrors = nullptr;
     QPlainTextEdit* txtAuto = nullptr;
     // Shown beside txtAuto while its text is too long for the server to take
     // as a reply to anybody.
@@ -74,7 +76,8 @@ public:
     QComboBox* cmbServers = nullptr;
     QLineEdit* txtPort = nullptr;
     LogView* txtIncomingIMs = nullptr;
-    QLabel* lblTyping = nullptr;
+    // The typing notice; a text too long for it shows cut short.
+    ElidingLabel* lblTyping = nullptr;
     QTimer* tmrRate = nullptr;
     // Runs from Sign on until the sign-on ends: signed on, refused by the
     // server, signed off, or its thirty seconds over.

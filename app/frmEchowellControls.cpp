@@ -106,8 +106,8 @@ void frmEchowell::CreateControls()
         caption->setBuddy(field);
         field->setAccessibleName(caption->text());
     }
-    lblErrors->setAccessibleDescription(QStringLiteral("Connection status"));
-    lblTyping->setAccessibleDescription(QStringLiteral("Who is typing"));
+    lblErrors->SetDescription(QStringLiteral("Connection status"));
+    lblTyping->SetDescription(QStringLiteral("Who is typing"));
     ZemTOCSockSite->setAccessibleName(QStringLiteral("TOC2 connection"));
 
     SetTabOrder(controls);

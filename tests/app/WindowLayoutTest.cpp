@@ -164,26 +164,34 @@ TEST_F(WindowLayoutTest, ColoursAreExact)
     EXPECT_EQ(picture.pixelColor(170, 4), background);
 }
 
-TEST_F(WindowLayoutTest, LabelsUseTheDesktopsSansSerifAtTheGivenSizes)
+TEST_F(WindowLayoutTest, LabelsUseTheirNamedFacesAtTheGivenSizes)
 {
+    // Named faces, whatever the desktop's or the locale's own: the status
+    // line in the condensed cut, smaller, so that three lines hold its
+    // longest texts.
     auto& w = *Window;
-    const QString sansSerif = QFontInfo(QFont(QStringLiteral("Sans Serif"))).family();
+    const QString sans = QStringLiteral("DejaVu Sans");
+    const QString condensed = QStringLiteral("DejaVu Sans Condensed");
     const struct {
         QWidget* Label;
+        QString Family;
         double Points;
         bool Bold;
         bool Underline;
     } cases[] = {
-        {w.lblMisc[0], 9.75, true, true}, {w.lblMisc[1], 9.75, true, true}, {w.lblMisc[2], 9.75, true, true},
-        {w.lblMisc[3], 9.75, true, true}, {w.lblMisc[4], 9.75, true, true}, {w.lblMisc[5], 9.75, true, true},
-        {w.lblErrors, 8.25, true, false}, {w.lblTyping, 9.75, true, false},
+        {w.lblMisc[0], sans, 9.75, true, true},      {w.lblMisc[1], sans, 9.75, true, true},
+        {w.lblMisc[2], sans, 9.75, true, true},      {w.lblMisc[3], sans, 9.75, true, true},
+        {w.lblMisc[4], sans, 9.75, true, true},      {w.lblMisc[5], sans, 9.75, true, true},
+        {w.lblErrors, condensed, 7.5, true, false}, {w.lblTyping, sans, 9.75, true, false},
+        {w.lblReplyHint, sans, 8.25, true, false},   {w.cmdSignOn, sans, 8.25, false, false},
+        {w.txtIncomingIMs, sans, 8.25, false, false},
     };
     for (const auto& c : cases) {
         const QFont font = c.Label->font();
         EXPECT_DOUBLE_EQ(font.pointSizeF(), c.Points);
         EXPECT_EQ(font.bold(), c.Bold);
         EXPECT_EQ(font.underline(), c.Underline);
-        EXPECT_EQ(QFontInfo(font).family(), sansSerif);
+        EXPECT_EQ(QFontInfo(font).family(), c.Family);
     }
 }
 

@@ -1,11 +1,12 @@
 // toc-test-server: the TOC2 test server on 127.0.0.1, with the accounts
 // "Test Alice" and "Test Bob" (password "password"). It prints everything it
 // receives and sends, greets each client that signs on with an instant
-// message from Test Bob a moment later, and stops by itself after the given
-// number of seconds (default 600), or runs until it is stopped when that
-// number is 0. Port 0 picks a free port; the first line printed names it.
+// message from Test Bob a moment later, followed by the lines given with
+// --then-send, and stops by itself after the given number of seconds
+// (default 600), or runs until it is stopped when that number is 0. Port 0
+// picks a free port; the first line printed names it.
 //
-//   toc-test-server [--port N] [--im-after-ms N] [--seconds N]
+//   toc-test-server [--port N] [--im-after-ms N] [--seconds N] [--then-send LINE]...
 #include <QCoreApplication>
 #include <QTimer>
 
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "TocTestServer.h"
 
@@ -24,6 +26,8 @@ struct Options {
     long Port = 5190;
     long ImAfterMs = 1500;
     long Seconds = 600;
+    // TOC2 lines sent after the greeting, such as "ERROR:903".
+    std::vector<std::string> ThenSend;
 };
 
 bool ReadNumber(std::string_view text, long low, long high, long& value)
@@ -48,6 +52,10 @@ bool ReadOptions(int argc, char** argv, Options& options)
             ok = ReadNumber(argv[++i], 0, 24L * 3600 * 1000, options.ImAfterMs);
         else if (name == "--seconds" && hasValue)
             ok = ReadNumber(argv[++i], 0, 24L * 3600, options.Seconds);
+        else if (name == "--then-send" && hasValue) {
+            options.ThenSend.emplace_back(argv[++i]);
+            ok = true;
+        }
         if (!ok)
             return false;
     }
@@ -67,7 +75,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     Options options;
     if (!ReadOptions(argc, argv, options)) {
-        std::fprintf(stderr, "usage: %s [--port N] [--im-after-ms N] [--seconds N]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--port N] [--im-after-ms N] [--seconds N] [--then-send LINE]...\n", argv[0]);
         return 2;
     }
 
@@ -76,8 +84,11 @@ int main(int argc, char** argv)
     server.AddAccount({"Test Bob", "password", {"g:Buddies\nb:testalice\ndone:\n"}});
     server.Trace = Print;
     server.SignedOnHook = [&](int connection) {
-        QTimer::singleShot(static_cast<int>(options.ImAfterMs), &server,
-                           [&server, connection] { server.SendLine(kGreetingIm, connection); });
+        QTimer::singleShot(static_cast<int>(options.ImAfterMs), &server, [&server, &options, connection] {
+            server.SendLine(kGreetingIm, connection);
+            for (const std::string& line : options.ThenSend)
+                server.SendLine(line, connection);
+        });
     };
     if (!server.Listen(static_cast<quint16>(options.Port))) {
         std::fprintf(stderr, "cannot listen on 127.0.0.1:%ld\n", options.Port);

@@ -13,7 +13,8 @@ run_packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   # The test server is built with the tests' own support code.
   libgtest-dev libgmock-dev
-  fonts-dejavu-core
+  # the window's faces: DejaVu Sans, and its condensed cut for the status line
+  fonts-dejavu-core fonts-dejavu-extra
 )
 
 test_packages=(
@@ -21,6 +22,8 @@ test_packages=(
   # clang, with the sanitizer and libFuzzer runtime of the release's own clang
   clang libclang-rt-dev
   xvfb xauth xdotool imagemagick
+  # a desktop whose own sans-serif face is a CJK one, for the Japanese layout
+  fonts-noto-cjk
   # real notification areas: an XEmbed tray with a window manager, and a
   # private D-Bus session bus for a StatusNotifierItem host
   trayer openbox dbus-daemon dbus-bin

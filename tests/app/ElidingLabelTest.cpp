@@ -55,12 +55,12 @@ TEST(ElidingLabelTest, ATextThatCannotFitIsCutShortAndToldWhole)
     } cases[] = {
         {"a refused reply to a long name",
          [&](WindowFixture& f) {
-             // Each "(" goes out as two bytes.
+             // Each "(" goes out as two bytes, and the reply ends in " auto".
              f.Window->txtAuto->setPlainText(QString(2000, u'('));
              f.IM(longName, "hello");
          },
          [](WindowFixture& f) { return f.Window->lblErrors; },
-         QStringLiteral("Reply to Forty Characters Of Server Chosen Name X not sent: it is 2004 bytes too long for the "
+         QStringLiteral("Reply to Forty Characters Of Server Chosen Name X not sent: it is 2009 bytes too long for the "
                         "server."),
          [](WindowFixture& f) { f.Server("ERROR:980"); }, QStringLiteral("Connection status")},
         {"an error naming a user of 500 characters",

@@ -3,10 +3,12 @@
 # user meets it there:
 #   bash scripts/check-debian.sh [13|12]          (as root; default 13)
 # It makes the root with debootstrap (minbase and git, nothing else) from the
-# Debian mirror this machine's apt sources name, and in it, with a bare
-# environment (env -i: no LANG, no TERM), runs the README's test command and
-# builds the packages with scripts/package.sh. In a second, untouched copy of
-# the minimal root it installs the program and the library packages with
+# Debian mirror this machine's apt sources name. In one copy of it, with a
+# bare environment (env -i: no LANG, no TERM), it runs the README's demo and
+# run command on a virtual X server of this machine until their window
+# appears. In another it runs the README's test command and builds the
+# packages with scripts/package.sh. In a third, untouched copy of the
+# minimal root it installs the program and the library packages with
 # apt, starts the installed echowell under Xvfb until its window appears,
 # builds examples/autoreply-bot against the installed packages as the README
 # says, and lets it answer the TOC2 test server's instant message.
@@ -26,12 +28,13 @@ esac
 [ "$(id -u)" -eq 0 ] || { echo "$0 needs root: debootstrap, chroot and mounts" >&2; exit 1; }
 bash scripts/setup.sh >/dev/null
 
-work="$PWD/build-debian$release"
-build_root="$work/build-root"
-install_root="$work/install-root"
-minimal="$work/minbase-$codename.tar"
-dist="$work/dist"
-mkdir -p "$work"
+base="$PWD/build-debian$release"
+run_root="$base/run-root"
+build_root="$base/build-root"
+install_root="$base/install-root"
+minimal="$base/minbase-$codename.tar"
+dist="$base/dist"
+mkdir -p "$base"
 
 # The mirror of this machine's own Debian suite, and its security archive,
 # read from the apt sources in either of their formats.
@@ -70,23 +73,33 @@ security="$(apt_uri "$host_codename-security")"
 [ -n "$mirror" ] || { echo "no Debian mirror in this machine's apt sources; set DEBIAN_MIRROR" >&2; exit 1; }
 security="${security:-${mirror%/debian}/debian-security}"
 
-mounts=()
-server_pid=""
-cleanup() {
-  if [ -n "$server_pid" ]; then kill "$server_pid" 2>/dev/null || true; wait "$server_pid" 2>/dev/null || true; fi
-  # Whatever the roots still run would keep their mounts busy.
-  for root in "$build_root" "$install_root"; do
-    for proc in /proc/[0-9]*; do
-      [ "$(readlink "$proc/root" 2>/dev/null)" = "$root" ] && kill -9 "${proc#/proc/}" 2>/dev/null || true
-    done
+# The virtual X server on which the run root shows its window.
+source scripts/xvfb.sh
+source scripts/test-server.sh
+
+# Ends every process that runs inside the root.
+end_processes_in() {
+  local proc
+  for proc in /proc/[0-9]*; do
+    [ "$(readlink "$proc/root" 2>/dev/null)" = "$1" ] && kill -9 "${proc#/proc/}" 2>/dev/null || true
   done
+}
+
+mounts=()
+undo_roots() {
+  stop_test_server
+  # Whatever the roots still run would keep their mounts busy.
+  end_processes_in "$run_root"
+  end_processes_in "$build_root"
+  end_processes_in "$install_root"
   local i
   for ((i = ${#mounts[@]} - 1; i >= 0; i--)); do
     umount "${mounts[i]}" 2>/dev/null || umount -l "${mounts[i]}" || true
   done
   mounts=()
+  cleanup
 }
-trap cleanup EXIT
+trap undo_roots EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
@@ -130,13 +143,49 @@ step() {
 
 if [ ! -s "$minimal" ]; then
   step "a minimal root from $mirror"
-  rm -rf --one-file-system "$work/debootstrap"
-  debootstrap --variant=minbase --include=git "$codename" "$work/debootstrap" "$mirror" >"$work/debootstrap.log" 2>&1 ||
-    { tail -n 20 "$work/debootstrap.log"; echo "debootstrap failed"; exit 1; }
-  tar -C "$work/debootstrap" -cf "$minimal.part" .
+  rm -rf --one-file-system "$base/debootstrap"
+  debootstrap --variant=minbase --include=git "$codename" "$base/debootstrap" "$mirror" >"$base/debootstrap.log" 2>&1 ||
+    { tail -n 20 "$base/debootstrap.log"; echo "debootstrap failed"; exit 1; }
+  tar -C "$base/debootstrap" -cf "$minimal.part" .
   mv "$minimal.part" "$minimal"
-  rm -rf --one-file-system "$work/debootstrap"
+  rm -rf --one-file-system "$base/debootstrap"
 fi
+
+# Runs a command of the README in the run root, with the virtual X server's
+# display, until the window appears; then ends it. Its output goes to LOG.
+until_window() {
+  local log="$1" command="$2"
+  # The window of the command before must have gone.
+  for _ in $(seq 50); do
+    xdotool search --onlyvisible --name '^Echowell 3\.0$' >/dev/null 2>&1 || break
+    sleep 0.1
+  done
+  in_root "$run_root" DISPLAY="$DISPLAY" bash -c "cd /root/echowell && $command" >"$log" 2>&1 &
+  local pid=$! found=""
+  while kill -0 "$pid" 2>/dev/null; do
+    if xdotool search --onlyvisible --name '^Echowell 3\.0$' >/dev/null 2>&1; then found=yes; break; fi
+    sleep 1
+  done
+  end_processes_in "$run_root"
+  wait "$pid" 2>/dev/null || true
+  if [ -z "$found" ]; then tail -n 40 "$log"; echo "FAILED: '$command' showed no window"; exit 1; fi
+  echo "'$command' showed the window captioned 'Echowell 3.0'"
+}
+
+step "the README's demo and run command, in a minimal root with git alone"
+new_root "$run_root"
+git clone -q --no-hardlinks "$PWD" "$run_root/root/echowell"
+start_xvfb 640x480x24
+mkdir -p "$run_root/tmp/.X11-unix"
+mount --bind /tmp/.X11-unix "$run_root/tmp/.X11-unix" && mounts+=("$run_root/tmp/.X11-unix")
+until_window "$base/demo.log" "bash scripts/demo.sh"
+grep -q '^    Port          [0-9]' "$base/demo.log" || { cat "$base/demo.log"; echo "FAILED: the demo named no port"; exit 1; }
+until_window "$base/run.log" "bash scripts/run.sh"
+for tool in clang lintian gnuplot-nox libbenchmark-dev xvfb; do
+  if in_root "$run_root" dpkg-query -W -f='${Status}' "$tool" 2>/dev/null | grep -q 'install ok installed'; then
+    echo "FAILED: the demo installed $tool, which only the tests need"; exit 1
+  fi
+done
 
 step "the README's test command, in a minimal root with git alone"
 new_root "$build_root"
@@ -161,8 +210,8 @@ mkdir -p "$install_root/root/dist"
 cp "$dist"/*.deb "$install_root/root/dist/"
 in_root "$install_root" apt-get update -q >/dev/null
 # As the README says: the program; the library with what builds on it.
-in_root "$install_root" bash -c 'cd /root && DEBIAN_FRONTEND=noninteractive apt-get install -y -q ./dist/echowell_*.deb' >"$work/install.log"
-in_root "$install_root" bash -c 'cd /root && DEBIAN_FRONTEND=noninteractive apt-get install -y -q cmake g++ ./dist/libzemtocsock-dev_*.deb ./dist/libzemtocsock-qt-dev_*.deb' >>"$work/install.log"
+in_root "$install_root" bash -c 'cd /root && DEBIAN_FRONTEND=noninteractive apt-get install -y -q ./dist/echowell_*.deb' >"$base/install.log"
+in_root "$install_root" bash -c 'cd /root && DEBIAN_FRONTEND=noninteractive apt-get install -y -q cmake g++ ./dist/libzemtocsock-dev_*.deb ./dist/libzemtocsock-qt-dev_*.deb' >>"$base/install.log"
 in_root "$install_root" dpkg-query -W echowell libzemtocsock-dev libzemtocsock-qt-dev
 
 step "examples/autoreply-bot built against the installed packages, as the README says"
@@ -173,19 +222,18 @@ in_root "$install_root" bash -c 'cd /root && cmake -S examples/autoreply-bot -B 
 step "the example answers the test server's instant message"
 # The test server of the first root's build, run in that root; both roots
 # share the machine's loopback.
-cat >"$work/test-server" <<WRAPPER
+cat >"$base/test-server" <<WRAPPER
 #!/bin/sh
 exec chroot "$build_root" /usr/bin/env -i PATH=/usr/bin:/bin /root/echowell/build/tests/server/toc-test-server "\$@"
 WRAPPER
-chmod +x "$work/test-server"
-source scripts/test-server.sh
-start_test_server "$work/test-server" "$work/server.log" --seconds 120 --im-after-ms 200
-expect_answer "$work/server.log" 'toc_send_im "testbob" "Answer from Debian '"$release"'" auto' "$work/bot.log" \
+chmod +x "$base/test-server"
+start_test_server "$base/test-server" "$base/server.log" --seconds 120 --im-after-ms 200
+expect_answer "$base/server.log" 'toc_send_im "testbob" "Answer from Debian '"$release"'" auto' "$base/bot.log" \
   in_root "$install_root" /root/build-bot/autoreply-bot 127.0.0.1 "$port" "Test Alice" password "Answer from Debian $release"
 stop_test_server
 
 step "the installed echowell shows its window under Xvfb"
-in_root "$install_root" bash -c 'DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends xvfb xauth xdotool' >>"$work/install.log"
+in_root "$install_root" bash -c 'DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends xvfb xauth xdotool' >>"$base/install.log"
 mkdir -p "$install_root/root/echowell/tests/app" "$install_root/root/echowell/scripts"
 cp tests/app/smoke.sh "$install_root/root/echowell/tests/app/"
 cp scripts/xvfb.sh "$install_root/root/echowell/scripts/"

@@ -222,9 +222,11 @@ void ZemTOCSock::ReleaseLargeBuffer()
 void ZemTOCSock::ReleaseReceiveBuffers()
 {
     // A connection that has ended keeps nothing: neither the start of a
-    // frame it never finished nor the room its arrivals took, which a
-    // program signed off for days would hold all that time. An arrival
-    // still cutting frames from the buffer lets it be.
+    // frame or configuration it never finished nor the room its arrivals
+    // took, which a program signed off for days would hold all that time.
+    // An unfinished configuration is no longer read by anything. An arrival
+    // still cutting frames from the buffer lets that buffer be.
+    std::string().swap(m_PendingConfig);
     if (m_Arrival)
         return;
     std::string().swap(m_ReceiveBuffer);

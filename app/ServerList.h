@@ -21,9 +21,6 @@ inline constexpr std::array<std::string_view, 21> kFurtherTocHosts = {
     "toc19.oscar.aol.com",
 };
 
-// The TOC2 authorizer named in the sign-on line.
-inline constexpr std::string_view kDefaultAuthServer = "login.oscar.aol.com";
-
 // The TOC2 port shown in the port box when the window opens.
 inline constexpr std::string_view kDefaultPort = "5190";
 

@@ -126,7 +126,7 @@ void frmEchowell::cmdSignOn_Click()
     connectionWanted_ = true;
     tmrSignOn->start();
     ZemTOCSock->Login(ToBytes(txtSN->text()), ToBytes(txtPW->text()), ToBytes(cmbServers->currentText()), *port,
-                      std::string(kDefaultAuthServer));
+                      std::string(toc::kDefaultAuthServer));
 }
 
 void frmEchowell::cmdSignOff_Click()

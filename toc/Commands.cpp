@@ -3,6 +3,7 @@
 
 #include <limits>
 #include <stdexcept>
+#include <utility>
 
 #include "Encoding.h"
 #include "Flap.h"
@@ -54,6 +55,12 @@ private:
     bool first_ = true;
 };
 
+// What follows the password in toc2_login: the language, the client's
+// name, and the sign-on code. Servers read neither the name nor the code,
+// but both are part of the line this client has always sent.
+constexpr std::string_view kSignOnRest =
+    "English  \"ZemTocSock 0.1\" 160 US \"\" \"\" 3 0 30303 -kentucky -utf8 52918437";
+
 CommandLine SendIMLine(std::string_view strUserName, std::string_view strMessage, bool AutoResponse)
 {
     CommandLine line("toc_send_im ", strUserName.size() + strMessage.size());
@@ -76,16 +83,29 @@ CommandTooLong::CommandTooLong(std::string_view command, std::size_t payload)
 {
 }
 
-void ZemTOCSock::SendCommand(std::string& frame)
+void ZemTOCSock::CheckCommandLength(const std::string& frame)
 {
-    // Checked before the connection is looked at: a line the server would
-    // refuse is the caller's mistake whether or not it could go out now.
     const std::size_t payload = frame.size() - flap::kHeaderSize + 1;
     if (payload > kMaxCommandPayload) {
         const std::string_view line = std::string_view(frame).substr(flap::kHeaderSize);
         throw CommandTooLong(line.substr(0, line.find(' ')), payload);
     }
+}
+
+void ZemTOCSock::SendCommand(std::string& frame)
+{
+    // Checked before the connection is looked at: a line the server would
+    // refuse is the caller's mistake whether or not it could go out now.
+    CheckCommandLength(frame);
     SendFrame(flap::Channel::Data, frame);
+}
+
+std::string ZemTOCSock::SignOnLine(std::string_view authServer, std::int32_t port, std::string_view screenName,
+                                   std::string_view roastedPassword)
+{
+    CommandLine line("toc2_login ", authServer.size() + screenName.size() + roastedPassword.size());
+    line.Bare(authServer).Bare(std::to_string(port)).Bare(screenName).Bare(roastedPassword).Bare(kSignOnRest);
+    return std::move(line.Frame());
 }
 
 void ZemTOCSock::JoinChat(const std::string& strRoomName, std::int16_t intExchange)

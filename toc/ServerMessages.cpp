@@ -105,7 +105,13 @@ std::optional<SignOn> SignOn::Decode(std::string_view payload)
 
 std::optional<Nick> Nick::Decode(std::string_view payload)
 {
-    return Nick{FieldReader(payload, kParts).TextOrEmpty(kFormattedName)};
+    // A NICK without its field names no one: the stored formatted name is
+    // kept rather than blanked.
+    FieldReader r(payload, kParts);
+    const std::string_view formattedName = r.Text(kFormattedName);
+    if (!r.Ok())
+        return std::nullopt;
+    return Nick{formattedName};
 }
 
 std::optional<Config2> Config2::Decode(std::string_view payload)

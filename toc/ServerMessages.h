@@ -38,7 +38,8 @@ struct Nick {
     static constexpr std::string_view kWord = "NICK";
     static constexpr std::size_t kParts = 2;
     static constexpr std::size_t kFormattedName = 1;
-    std::string_view FormattedName;  // empty when the message has none
+    std::string_view FormattedName;
+    // Nothing for a NICK without its field.
     static std::optional<Nick> Decode(std::string_view payload);
 };
 

@@ -17,11 +17,6 @@ namespace {
 // 16-bit length follows.
 constexpr std::string_view kSignOnFrameStart("\0\0\0\1\0\1", 6);
 
-// Sent as the client identification and the sign-on code of toc2_login.
-// Servers read neither, but both are part of the line this client has always sent.
-constexpr std::string_view kClientName = "ZemTocSock 0.1";
-constexpr std::string_view kSignOnCode = "52918437";
-
 // A configuration is a buddy list and a few settings; a server that sends
 // more than this without ending it is not sending a configuration, and what
 // it sent is not kept.
@@ -48,19 +43,8 @@ void ZemTOCSock::SendSignOn()
     signOn += m_ScreenName;
     Send(flap::Channel::SignOn, signOn);
 
-    std::string line = "toc2_login ";
-    line += m_AuthServer;
-    line += ' ';
-    line += std::to_string(m_Port);
-    line += ' ';
-    line += m_ScreenName;
-    line += ' ';
-    line += m_RoastedPassword;
-    line += " English  \"";
-    line += kClientName;
-    line += "\" 160 US \"\" \"\" 3 0 30303 -kentucky -utf8 ";
-    line += kSignOnCode;
-    Send(flap::Channel::Data, line);
+    std::string line = SignOnLine(m_AuthServer, m_Port, m_ScreenName, m_RoastedPassword);
+    SendCommand(line);
 }
 
 void ZemTOCSock::Raise(const server::SignOn&) {}

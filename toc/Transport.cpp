@@ -81,12 +81,18 @@ void ZemTOCSock::UserControl_Resize()
 void ZemTOCSock::Login(const std::string& UserName, const std::string& Password, const std::string& TOCServer,
                        std::int32_t Port, const std::string& AuthServer)
 {
-    Chats.FreeAll();
     std::string_view authServer = TrimBlanks(AuthServer);
     if (authServer.empty())
         authServer = kDefaultAuthServer;
-    m_ScreenName = NormalizeName(UserName);
-    m_RoastedPassword = RoastPassword(Password);
+    std::string screenName = NormalizeName(UserName);
+    std::string roastedPassword = RoastPassword(Password);
+    // The sign-on line goes out only once the server has answered; a line
+    // it would refuse is known now, and is refused before anything changes
+    // or a connection is made for nothing.
+    CheckCommandLength(SignOnLine(authServer, Port, screenName, roastedPassword));
+    Chats.FreeAll();
+    m_ScreenName = std::move(screenName);
+    m_RoastedPassword = std::move(roastedPassword);
     m_TOCServer = std::string(TrimBlanks(TOCServer));
     m_Port = Port;
     m_AuthServer = std::string(authServer);
@@ -222,9 +228,11 @@ void ZemTOCSock::ReleaseLargeBuffer()
 void ZemTOCSock::ReleaseReceiveBuffers()
 {
     // A connection that has ended keeps nothing: neither the start of a
-    // frame it never finished nor the room its arrivals took, which a
-    // program signed off for days would hold all that time. An arrival
-    // still cutting frames from the buffer lets it be.
+    // frame or configuration it never finished nor the room its arrivals
+    // took, which a program signed off for days would hold all that time.
+    // An unfinished configuration is no longer read by anything. An arrival
+    // still cutting frames from the buffer lets that buffer be.
+    std::string().swap(m_PendingConfig);
     if (m_Arrival)
         return;
     std::string().swap(m_ReceiveBuffer);

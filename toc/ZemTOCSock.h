@@ -94,6 +94,8 @@ public:
 
     // Connection. Login drops any open connection without LoggedOut and
     // connects anew; LogOff sends nothing, closes and raises LoggedOut.
+    // Login throws CommandTooLong, changing nothing and opening no
+    // connection, when its sign-on line would not fit the server's limit.
     void Login(const std::string& UserName, const std::string& Password, const std::string& TOCServer,
                std::int32_t Port, const std::string& AuthServer = {});
     void LogOff();
@@ -212,6 +214,13 @@ private:
     // header room; throws CommandTooLong instead when the server would not
     // take it.
     void SendCommand(std::string& frame);
+    // Throws CommandTooLong when the command line standing behind its header
+    // room would not fit the server's limit.
+    static void CheckCommandLength(const std::string& frame);
+    // The toc2_login line for these sign-on values, standing behind its
+    // header room.
+    static std::string SignOnLine(std::string_view authServer, std::int32_t port, std::string_view screenName,
+                                  std::string_view roastedPassword);
 
     // Sign-on (toc/SignOn.cpp).
     void SendSignOn();

@@ -192,6 +192,9 @@ TEST_P(MessagesTest, ProfileWarningTypingAndAdministrativeAnswers)
         {"CLIENT_EVENT2:Test Bob:x", {}},
         {"CLIENT_EVENT2:Test Bob:1:2", {}},
 
+        // A NICK without its field leaves the formatted name as it was.
+        {"NICK", {}},
+
         // Status fields are never examined.
         {"ADMIN_NICK_STATUS:0", {R"(ScreennameFormat("Test Alice"))"}},
         {"ADMIN_NICK_STATUS:1:refused", {R"(ScreennameFormat("Test Alice"))"}},
@@ -303,9 +306,9 @@ TEST_P(MessagesTest, AdminNickStatusReportsTheNameOfTheLastNick)
     ControlFixture f;
     f.Connect();
     Deliver(f, ServerLine("ADMIN_NICK_STATUS:0", 0) + ServerLine("NICK:Test  Alice", 1) +
-                   ServerLine("ADMIN_NICK_STATUS:0", 2));
+                   ServerLine("ADMIN_NICK_STATUS:0", 2) + ServerLine("NICK", 3) + ServerLine("ADMIN_NICK_STATUS:0", 4));
     EXPECT_EQ(Joined(f.Events.Lines), Joined({R"(ScreennameFormat(""))", R"(ScreennameFormat("Test  Alice"))",
-                                              R"(ScreennameFormat("Test  Alice"))"}));
+                                              R"(ScreennameFormat("Test  Alice"))", R"(ScreennameFormat("Test  Alice"))"}));
 }
 
 TEST_P(MessagesTest, ColonBytesInTheFrameHeaderAreNoFields)

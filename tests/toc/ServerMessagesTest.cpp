@@ -85,21 +85,26 @@ void ExpectDecoded(const std::vector<DecodeCase>& cases)
     }
 }
 
-TEST(ServerMessages, SignOnNickAndConfig2NeverFail)
+TEST(ServerMessages, SignOnAndConfig2NeverFail)
 {
     ExpectDecoded<SignOn>({
         {"SIGN_ON:TOC2.0", R"(SignOn{"TOC2.0"})"},
         {"SIGN_ON", R"(SignOn{""})"},
     });
-    ExpectDecoded<Nick>({
-        {"NICK:Test  Alice: the first", R"(Nick{"Test  Alice: the first"})"},
-        {"NICK:", R"(Nick{""})"},
-        {"NICK", R"(Nick{""})"},
-    });
     ExpectDecoded<Config2>({
         {"CONFIG2:g:Buddies\nb:testbob\ndone:\n", R"(Config2{"g:Buddies\x0Ab:testbob\x0Adone:\x0A"})"},
         {"CONFIG2:", R"(Config2{""})"},
         {"CONFIG2", R"(Config2{""})"},
+    });
+}
+
+// A NICK without its field would blank the formatted name the control keeps.
+TEST(ServerMessages, NickNeedsItsField)
+{
+    ExpectDecoded<Nick>({
+        {"NICK:Test  Alice: the first", R"(Nick{"Test  Alice: the first"})"},
+        {"NICK:", R"(Nick{""})"},
+        {"NICK", "none"},
     });
 }
 

@@ -12,8 +12,9 @@ using toc::ZemTOCSockTestPeer;
 namespace {
 
 // A program signed off for days keeps nothing of its last connection's
-// bytes: neither the start of a frame that never finished nor the room its
-// arrivals took. The control still reads the next connection whole.
+// bytes: neither the start of a frame that never finished, nor a
+// configuration that never finished, nor the room their arrivals took. The
+// control still reads the next connection whole.
 TEST(ConnectionEnd, KeepsNoneOfTheConnectionsBytes)
 {
     const struct {
@@ -32,14 +33,15 @@ TEST(ConnectionEnd, KeepsNoneOfTheConnectionsBytes)
         SCOPED_TRACE(ending.What);
         ControlFixture f;
         f.SignOn();
+        f.Sock->Arrive(ServerLine("CONFIG2:g:Buddies\nb:testbob\n", 4));
+        ASSERT_EQ(ZemTOCSockTestPeer::PendingConfig(*f.Control), "g:Buddies\nb:testbob\n");
         f.Sock->Arrive(first.substr(0, 20000));
         f.Sock->Arrive(first.substr(20000) + second.substr(0, 20000));
         ASSERT_EQ(ZemTOCSockTestPeer::ReceiveBuffer(*f.Control), second.substr(0, 20000));
 
         ending.End(f);
         EXPECT_EQ(ZemTOCSockTestPeer::ReceiveBuffer(*f.Control).capacity(), none);
-        EXPECT_EQ(ZemTOCSockTestPeer::Incoming(*f.Control).capacity(), none);
-        EXPECT_EQ(ZemTOCSockTestPeer::Arrival(*f.Control).capacity(), none);
+        EXPECT_EQ(ZemTOCSockTestPeer::PendingConfig(*f.Control).capacity(), none);
 
         f.Events.Lines.clear();
         f.SignOn();

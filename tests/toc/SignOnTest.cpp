@@ -31,6 +31,57 @@ TEST_F(SignOn, AnswersTheServersFrameWithItsOwnAndTheLoginLine)
               "160 US \"\" \"\" 3 0 30303 -kentucky -utf8 52918437" + std::string(1, '\0'));
 }
 
+// The sign-on line is held to the server's limit like every command line. A
+// line the server would refuse is refused by Login itself: no connection is
+// opened for it, and the connection the program has stays as it was.
+TEST_F(SignOn, TheLoginLineIsHeldToTheServersLimit)
+{
+    const auto payload = [](const std::string& screenName, const std::string& roastedPassword) {
+        return "toc2_login login.oscar.aol.com 5190 " + screenName + " " + roastedPassword +
+               " English  \"ZemTocSock 0.1\" 160 US \"\" \"\" 3 0 30303 -kentucky -utf8 52918437" +
+               std::string(1, '\0');
+    };
+    const std::string roasted = "0x2408105c23001130";  // "password"
+    const std::string longest(toc::kMaxCommandPayload - payload("", roasted).size(), 'a');
+    ASSERT_EQ(payload(longest, roasted).size(), toc::kMaxCommandPayload);
+
+    Control->Login(longest, "password", "toc.example.net", 5190);
+    Sock->CompleteConnect();
+    Sock->Sent.clear();
+    Sock->Arrive(ServerSignOnFrame);
+    const auto frames = SentFrames();
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_EQ(frames[1].Payload, payload(longest, roasted));
+
+    const struct {
+        const char* What;
+        std::string ScreenName;
+        std::string Password;
+        std::size_t Excess;
+    } refused[] = {
+        {"one byte over, by the screen name", longest + "a", "password", 1},
+        {"a long password", "Test Bob", std::string(1100, 'p'),
+         payload("testbob", "0x" + std::string(2200, 'x')).size() - toc::kMaxCommandPayload},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.What);
+        ControlFixture f;
+        f.SignOn();
+        const int closes = f.Sock->CloseCalls;
+        try {
+            f.Control->Login(c.ScreenName, c.Password, "toc.example.net", 5190);
+            ADD_FAILURE() << "Login took a line the server would refuse";
+        } catch (const toc::CommandTooLong& tooLong) {
+            EXPECT_EQ(tooLong.Excess(), c.Excess);
+        }
+        EXPECT_EQ(f.Sock->Connects.size(), 1u);
+        EXPECT_EQ(f.Sock->CloseCalls, closes);
+        EXPECT_TRUE(f.Sock->Sent.empty());
+        EXPECT_EQ(ZemTOCSockTestPeer::ScreenName(*f.Control), "testalice");
+        EXPECT_EQ(ZemTOCSockTestPeer::RoastedPassword(*f.Control), roasted);
+    }
+}
+
 TEST_F(SignOn, DispatchesEveryFrameByItsChannel)
 {
     struct Case {

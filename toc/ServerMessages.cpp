@@ -98,38 +98,42 @@ std::string Joined(std::string_view a, std::string_view b, std::string_view c = 
 
 } // namespace
 
-std::optional<SignOn> SignOn::Decode(std::string_view payload)
+template <>
+std::optional<SignOn> Decode<SignOn>(std::string_view payload)
 {
-    return SignOn{FieldReader(payload, kParts).TextOrEmpty(kVersion)};
+    return SignOn{FieldReader(payload, SignOn::kParts).TextOrEmpty(SignOn::kVersion)};
 }
 
-std::optional<Nick> Nick::Decode(std::string_view payload)
+template <>
+std::optional<Nick> Decode<Nick>(std::string_view payload)
 {
     // A NICK without its field names no one: the stored formatted name is
     // kept rather than blanked.
-    FieldReader r(payload, kParts);
-    const std::string_view formattedName = r.Text(kFormattedName);
+    FieldReader r(payload, Nick::kParts);
+    const std::string_view formattedName = r.Text(Nick::kFormattedName);
     if (!r.Ok())
         return std::nullopt;
     return Nick{formattedName};
 }
 
-std::optional<Config2> Config2::Decode(std::string_view payload)
+template <>
+std::optional<Config2> Decode<Config2>(std::string_view payload)
 {
-    return Config2{FieldReader(payload, kParts).TextOrEmpty(kText)};
+    return Config2{FieldReader(payload, Config2::kParts).TextOrEmpty(Config2::kText)};
 }
 
-std::optional<Error> Error::Decode(std::string_view payload)
+template <>
+std::optional<Error> Decode<Error>(std::string_view payload)
 {
-    FieldReader r(payload, kParts);
+    FieldReader r(payload, Error::kParts);
     // The code is compared as text: a code written with a leading zero is
     // no listed code, though it is the number reported.
-    const std::string_view code = r.Text(kCode);
-    const std::int16_t number = r.Integer(kCode);
+    const std::string_view code = r.Text(Error::kCode);
+    const std::int16_t number = r.Integer(Error::kCode);
     if (!r.Ok())
         return std::nullopt;
-    const bool hasArgument = r.Count() > kArgument;
-    const std::string_view argument = r.TextOrEmpty(kArgument);
+    const bool hasArgument = r.Count() > Error::kArgument;
+    const std::string_view argument = r.TextOrEmpty(Error::kArgument);
 
     if (code == "901" && hasArgument)
         return Error{number, Joined(argument, " is not available")};
@@ -140,9 +144,9 @@ std::optional<Error> Error::Decode(std::string_view payload)
             return Error{number, std::string(fixed.Text)};
     }
     if (code == "951") {
-        FieldReader chat(payload, kChatParts);
-        const std::string_view room = chat.Text(kRoom);
-        const std::string_view reason = chat.Text(kReason);
+        FieldReader chat(payload, Error::kChatParts);
+        const std::string_view room = chat.Text(Error::kRoom);
+        const std::string_view reason = chat.Text(Error::kReason);
         const std::string_view why = reason == "24" ? "': Chat Full"
                                    : reason == "48" ? "': Rated"
                                    : reason == "74" ? "': Ejected"
@@ -155,7 +159,7 @@ std::optional<Error> Error::Decode(std::string_view payload)
         if (argument == "17")
             return Error{number, "Sign on Blocked"};
         // Any other sub-code is reported as the code itself.
-        const std::int16_t subCode = r.Integer(kArgument);
+        const std::int16_t subCode = r.Integer(Error::kArgument);
         return r.Valid(Error{subCode, Joined("Unknown error code 989, sub error: ", argument)});
     }
     // A listed code without the argument its text needs.
@@ -164,141 +168,164 @@ std::optional<Error> Error::Decode(std::string_view payload)
     return Error{number, Joined("Error code: ", code)};
 }
 
-std::optional<UpdateBuddy2> UpdateBuddy2::Decode(std::string_view payload)
+template <>
+std::optional<UpdateBuddy2> Decode<UpdateBuddy2>(std::string_view payload)
 {
-    FieldReader r(payload, kParts);
-    return r.Valid(UpdateBuddy2{r.Text(kBuddy), r.Flag(kOnline), r.Integer(kWarningLevel), r.Long(kOnlineTime),
-                                r.Long(kIdleTime), r.Text(kUserClass)});
+    FieldReader r(payload, UpdateBuddy2::kParts);
+    return r.Valid(UpdateBuddy2{r.Text(UpdateBuddy2::kBuddy), r.Flag(UpdateBuddy2::kOnline),
+                                r.Integer(UpdateBuddy2::kWarningLevel), r.Long(UpdateBuddy2::kOnlineTime),
+                                r.Long(UpdateBuddy2::kIdleTime), r.Text(UpdateBuddy2::kUserClass)});
 }
 
-std::optional<BuddyCaps2> BuddyCaps2::Decode(std::string_view payload)
+template <>
+std::optional<BuddyCaps2> Decode<BuddyCaps2>(std::string_view payload)
 {
-    FieldReader r(payload, kParts);
-    return r.Valid(BuddyCaps2{r.Text(kUser), r.Text(kCapabilities)});
+    FieldReader r(payload, BuddyCaps2::kParts);
+    return r.Valid(BuddyCaps2{r.Text(BuddyCaps2::kUser), r.Text(BuddyCaps2::kCapabilities)});
 }
 
-std::optional<Bart2> Bart2::Decode(std::string_view payload)
+template <>
+std::optional<Bart2> Decode<Bart2>(std::string_view payload)
 {
-    FieldReader r(payload, kParts);
-    return r.Valid(Bart2{r.Text(kUser), r.Text(kBart)});
+    FieldReader r(payload, Bart2::kParts);
+    return r.Valid(Bart2{r.Text(Bart2::kUser), r.Text(Bart2::kBart)});
 }
 
-std::optional<ChatJoin> ChatJoin::Decode(std::string_view payload)
+template <>
+std::optional<ChatJoin> Decode<ChatJoin>(std::string_view payload)
 {
-    FieldReader r(payload, kParts);
-    return r.Valid(ChatJoin{r.Long(kChatID), r.Text(kRoomName)});
+    FieldReader r(payload, ChatJoin::kParts);
+    return r.Valid(ChatJoin{r.Long(ChatJoin::kChatID), r.Text(ChatJoin::kRoomName)});
 }
 
-std::optional<ChatUpdateBuddy> ChatUpdateBuddy::Decode(std::string_view payload)
+template <>
+std::optional<ChatUpdateBuddy> Decode<ChatUpdateBuddy>(std::string_view payload)
 {
-    FieldReader r(payload, kParts);
-    ChatUpdateBuddy message{r.Long(kChatID), r.Text(kInside) == "T", {}};
+    FieldReader r(payload, ChatUpdateBuddy::kParts);
+    ChatUpdateBuddy message{r.Long(ChatUpdateBuddy::kChatID), r.Text(ChatUpdateBuddy::kInside) == "T", {}};
     if (message.Inside) {
-        for (std::size_t k = kFirstUser; k < r.Count(); ++k)
+        for (std::size_t k = ChatUpdateBuddy::kFirstUser; k < r.Count(); ++k)
             message.Users.push_back(r.Text(k));
     } else {
-        message.Users.push_back(r.Text(kFirstUser));
+        message.Users.push_back(r.Text(ChatUpdateBuddy::kFirstUser));
     }
     return r.Valid(std::move(message));
 }
 
-std::optional<ChatInEnc> ChatInEnc::Decode(std::string_view payload)
+template <>
+std::optional<ChatInEnc> Decode<ChatInEnc>(std::string_view payload)
 {
-    FieldReader r(payload, kParts);
-    return r.Valid(ChatInEnc{r.Long(kChatID), r.Text(kSender), r.Text(kText)});
+    FieldReader r(payload, ChatInEnc::kParts);
+    return r.Valid(ChatInEnc{r.Long(ChatInEnc::kChatID), r.Text(ChatInEnc::kSender), r.Text(ChatInEnc::kText)});
 }
 
-std::optional<ChatLeft> ChatLeft::Decode(std::string_view payload)
+template <>
+std::optional<ChatLeft> Decode<ChatLeft>(std::string_view payload)
 {
-    FieldReader r(payload, kParts);
-    return r.Valid(ChatLeft{r.Long(kChatID)});
+    FieldReader r(payload, ChatLeft::kParts);
+    return r.Valid(ChatLeft{r.Long(ChatLeft::kChatID)});
 }
 
-std::optional<ImInEnc2> ImInEnc2::Decode(std::string_view payload)
+template <>
+std::optional<ImInEnc2> Decode<ImInEnc2>(std::string_view payload)
 {
-    FieldReader r(payload, kParts);
-    return r.Valid(ImInEnc2{r.Text(kSender), r.Flag(kAutoResponse), r.Text(kUserClass), r.Text(kText)});
+    FieldReader r(payload, ImInEnc2::kParts);
+    return r.Valid(ImInEnc2{r.Text(ImInEnc2::kSender), r.Flag(ImInEnc2::kAutoResponse), r.Text(ImInEnc2::kUserClass),
+                            r.Text(ImInEnc2::kText)});
 }
 
-std::optional<Inserted2> Inserted2::Decode(std::string_view payload)
+template <>
+std::optional<Inserted2> Decode<Inserted2>(std::string_view payload)
 {
-    const auto record = ReadListRecord(payload, kRecord);
+    const auto record = ReadListRecord(payload, Inserted2::kRecord);
     if (!record)
         return std::nullopt;
     if (*record == ListRecord::Buddy) {
-        FieldReader r(payload, kBuddyParts);
-        return r.Valid(Inserted2{*record, r.Text(kBuddy), r.Text(kAlias), r.Text(kGroup)});
+        FieldReader r(payload, Inserted2::kBuddyParts);
+        return r.Valid(
+            Inserted2{*record, r.Text(Inserted2::kBuddy), r.Text(Inserted2::kAlias), r.Text(Inserted2::kGroup)});
     }
-    FieldReader r(payload, kNameParts);
-    return r.Valid(Inserted2{*record, r.Text(kName), {}, {}});
+    FieldReader r(payload, Inserted2::kNameParts);
+    return r.Valid(Inserted2{*record, r.Text(Inserted2::kName), {}, {}});
 }
 
-std::optional<ChatInvite> ChatInvite::Decode(std::string_view payload)
+template <>
+std::optional<ChatInvite> Decode<ChatInvite>(std::string_view payload)
 {
-    FieldReader r(payload, kParts);
-    return r.Valid(ChatInvite{r.Text(kRoomName), r.Long(kChatID), r.Text(kFromUser), r.Text(kMessage)});
+    FieldReader r(payload, ChatInvite::kParts);
+    return r.Valid(ChatInvite{r.Text(ChatInvite::kRoomName), r.Long(ChatInvite::kChatID), r.Text(ChatInvite::kFromUser),
+                              r.Text(ChatInvite::kMessage)});
 }
 
-std::optional<Updated2> Updated2::Decode(std::string_view)
+template <>
+std::optional<Updated2> Decode<Updated2>(std::string_view)
 {
     return Updated2{};
 }
 
-std::optional<Deleted2> Deleted2::Decode(std::string_view payload)
+template <>
+std::optional<Deleted2> Decode<Deleted2>(std::string_view payload)
 {
-    const auto record = ReadListRecord(payload, kRecord);
+    const auto record = ReadListRecord(payload, Deleted2::kRecord);
     if (!record)
         return std::nullopt;
     switch (*record) {
     case ListRecord::Buddy: {
-        FieldReader r(payload, kBuddyParts);
-        return r.Valid(Deleted2{*record, r.Text(kBuddy), r.Text(kGroup)});
+        FieldReader r(payload, Deleted2::kBuddyParts);
+        return r.Valid(Deleted2{*record, r.Text(Deleted2::kBuddy), r.Text(Deleted2::kGroup)});
     }
     case ListRecord::Permit: {
         // Cut like a buddy's: what follows the name is not read.
-        FieldReader r(payload, kBuddyParts);
-        return r.Valid(Deleted2{*record, r.Text(kName), {}});
+        FieldReader r(payload, Deleted2::kBuddyParts);
+        return r.Valid(Deleted2{*record, r.Text(Deleted2::kName), {}});
     }
     default: {
-        FieldReader r(payload, kNameParts);
-        return r.Valid(Deleted2{*record, r.Text(kName), {}});
+        FieldReader r(payload, Deleted2::kNameParts);
+        return r.Valid(Deleted2{*record, r.Text(Deleted2::kName), {}});
     }
     }
 }
 
-std::optional<GotoUrl> GotoUrl::Decode(std::string_view payload)
+template <>
+std::optional<GotoUrl> Decode<GotoUrl>(std::string_view payload)
 {
-    FieldReader r(payload, kParts);
-    return r.Valid(GotoUrl{r.Text(kUrl)});
+    FieldReader r(payload, GotoUrl::kParts);
+    return r.Valid(GotoUrl{r.Text(GotoUrl::kUrl)});
 }
 
-std::optional<Eviled> Eviled::Decode(std::string_view payload)
+template <>
+std::optional<Eviled> Decode<Eviled>(std::string_view payload)
 {
-    FieldReader r(payload, kParts);
-    return r.Valid(Eviled{r.Integer(kWarningLevel), r.Text(kFromUser)});
+    FieldReader r(payload, Eviled::kParts);
+    return r.Valid(Eviled{r.Integer(Eviled::kWarningLevel), r.Text(Eviled::kFromUser)});
 }
 
-std::optional<AdminNickStatus> AdminNickStatus::Decode(std::string_view)
+template <>
+std::optional<AdminNickStatus> Decode<AdminNickStatus>(std::string_view)
 {
     return AdminNickStatus{};
 }
 
-std::optional<AdminPasswdStatus> AdminPasswdStatus::Decode(std::string_view)
+template <>
+std::optional<AdminPasswdStatus> Decode<AdminPasswdStatus>(std::string_view)
 {
     return AdminPasswdStatus{};
 }
 
-std::optional<RvousPropose> RvousPropose::Decode(std::string_view payload)
+template <>
+std::optional<RvousPropose> Decode<RvousPropose>(std::string_view payload)
 {
-    FieldReader r(payload, kParts);
-    return r.Valid(RvousPropose{r.Text(kUser), r.Text(kUUID), r.Text(kCookie), r.Text(kRendezvousIP),
-                                r.Text(kProposerIP), r.Text(kVerifiedIP), r.Long(kPort)});
+    FieldReader r(payload, RvousPropose::kParts);
+    return r.Valid(RvousPropose{r.Text(RvousPropose::kUser), r.Text(RvousPropose::kUUID), r.Text(RvousPropose::kCookie),
+                                r.Text(RvousPropose::kRendezvousIP), r.Text(RvousPropose::kProposerIP),
+                                r.Text(RvousPropose::kVerifiedIP), r.Long(RvousPropose::kPort)});
 }
 
-std::optional<ClientEvent2> ClientEvent2::Decode(std::string_view payload)
+template <>
+std::optional<ClientEvent2> Decode<ClientEvent2>(std::string_view payload)
 {
-    FieldReader r(payload, kParts);
-    return r.Valid(ClientEvent2{r.Text(kUser), r.Integer(kTypingStatus)});
+    FieldReader r(payload, ClientEvent2::kParts);
+    return r.Valid(ClientEvent2{r.Text(ClientEvent2::kUser), r.Integer(ClientEvent2::kTypingStatus)});
 }
 
 } // namespace toc::server

@@ -6,11 +6,14 @@
 #error "an internal header of the toc library"
 #endif
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 // The TOC2 server messages the control reads, one type per command word, each
@@ -24,14 +27,45 @@
 // fields are views into the payload: valid as long as it is.
 namespace toc::server {
 
+template <typename... Message>
+struct MessageList {
+};
+
+// Every message the control reads, one entry per type, in the order their
+// command words are compared. Each entry declares its type, defined below.
+// The control's routes, the decoders, the message fuzzer and the decoder
+// tests are all made from this list: a type that is not in it has no
+// decoder, and a type in it without a decoder or an event does not build.
+using Messages = MessageList<struct SignOn, struct Nick, struct Config2, struct Error, struct UpdateBuddy2,
+                             struct BuddyCaps2, struct Bart2, struct ChatJoin, struct ChatUpdateBuddy, struct ChatInEnc,
+                             struct ChatLeft, struct ImInEnc2, struct Inserted2, struct ChatInvite, struct Updated2,
+                             struct Deleted2, struct GotoUrl, struct Eviled, struct AdminNickStatus,
+                             struct AdminPasswdStatus, struct RvousPropose, struct ClientEvent2>;
+
+template <typename Message, typename... Listed>
+constexpr bool IsListed(MessageList<Listed...>)
+{
+    return (std::is_same_v<Message, Listed> || ...);
+}
+
+// A type with an entry in Messages: a message the control routes.
+template <typename Message>
+concept Routed = IsListed<Message>(Messages{});
+
+// The message a payload holds, or none; only a routed type has a decoder.
+template <Routed Message>
+std::optional<Message> Decode(std::string_view payload);
+
 // SIGN_ON:<protocol version...>. The control answers nothing to it.
 struct SignOn {
     static constexpr std::string_view kWord = "SIGN_ON";
     static constexpr std::size_t kParts = 2;
     static constexpr std::size_t kVersion = 1;
-    std::string_view Version;  // empty when the message has none
-    static std::optional<SignOn> Decode(std::string_view payload);
+    std::string_view Version; // empty when the message has none
 };
+
+template <>
+std::optional<SignOn> Decode<SignOn>(std::string_view payload);
 
 // NICK:<formatted screen name...>
 struct Nick {
@@ -39,9 +73,11 @@ struct Nick {
     static constexpr std::size_t kParts = 2;
     static constexpr std::size_t kFormattedName = 1;
     std::string_view FormattedName;
-    // Nothing for a NICK without its field.
-    static std::optional<Nick> Decode(std::string_view payload);
 };
+
+// Nothing for a NICK without its field.
+template <>
+std::optional<Nick> Decode<Nick>(std::string_view payload);
 
 // CONFIG2:<part of the configuration text...>. A configuration may come in
 // several messages; the one whose part has the "done:" line ends it.
@@ -49,9 +85,11 @@ struct Config2 {
     static constexpr std::string_view kWord = "CONFIG2";
     static constexpr std::size_t kParts = 2;
     static constexpr std::size_t kText = 1;
-    std::string_view Text;  // empty when the message has none
-    static std::optional<Config2> Decode(std::string_view payload);
+    std::string_view Text; // empty when the message has none
 };
+
+template <>
+std::optional<Config2> Decode<Config2>(std::string_view payload);
 
 // ERROR:<code>[:<argument...>], and for 951 ERROR:951:<room>:<reason...>.
 // Decoded into what the host is told: the code (for 989 with an unknown
@@ -66,8 +104,10 @@ struct Error {
     static constexpr std::size_t kReason = 3;
     std::int16_t Code = 0;
     std::string Text;
-    static std::optional<Error> Decode(std::string_view payload);
 };
+
+template <>
+std::optional<Error> Decode<Error>(std::string_view payload);
 
 // UPDATE_BUDDY2:<buddy>:<online>:<warning level>:<online since>:<idle
 // minutes>:<user class>:<not read...>
@@ -86,8 +126,10 @@ struct UpdateBuddy2 {
     std::int32_t OnlineTime = 0;
     std::int32_t IdleTime = 0;
     std::string_view UserClass;
-    static std::optional<UpdateBuddy2> Decode(std::string_view payload);
 };
+
+template <>
+std::optional<UpdateBuddy2> Decode<UpdateBuddy2>(std::string_view payload);
 
 // BUDDY_CAPS2:<user>:<capabilities...>
 struct BuddyCaps2 {
@@ -97,8 +139,10 @@ struct BuddyCaps2 {
     static constexpr std::size_t kCapabilities = 2;
     std::string_view User;
     std::string_view Capabilities;
-    static std::optional<BuddyCaps2> Decode(std::string_view payload);
 };
+
+template <>
+std::optional<BuddyCaps2> Decode<BuddyCaps2>(std::string_view payload);
 
 // BART2:<user>:<buddy icon data...>
 struct Bart2 {
@@ -108,8 +152,10 @@ struct Bart2 {
     static constexpr std::size_t kBart = 2;
     std::string_view User;
     std::string_view Bart;
-    static std::optional<Bart2> Decode(std::string_view payload);
 };
+
+template <>
+std::optional<Bart2> Decode<Bart2>(std::string_view payload);
 
 // CHAT_JOIN:<chat id>:<room name...>
 struct ChatJoin {
@@ -119,8 +165,10 @@ struct ChatJoin {
     static constexpr std::size_t kRoomName = 2;
     std::int32_t ChatID = 0;
     std::string_view RoomName;
-    static std::optional<ChatJoin> Decode(std::string_view payload);
 };
+
+template <>
+std::optional<ChatJoin> Decode<ChatJoin>(std::string_view payload);
 
 // CHAT_UPDATE_BUDDY:<chat id>:<inside>:<user>:<user>:..., cut at every
 // colon. With <inside> exactly "T" every user named came into the room;
@@ -134,9 +182,11 @@ struct ChatUpdateBuddy {
     static constexpr std::size_t kFirstUser = 3;
     std::int32_t ChatID = 0;
     bool Inside = false;
-    std::vector<std::string_view> Users;  // for users who left: exactly one
-    static std::optional<ChatUpdateBuddy> Decode(std::string_view payload);
+    std::vector<std::string_view> Users; // for users who left: exactly one
 };
+
+template <>
+std::optional<ChatUpdateBuddy> Decode<ChatUpdateBuddy>(std::string_view payload);
 
 // CHAT_IN_ENC:<chat id>:<sender>:<whisper>:<not read>:<language>:<text...>
 struct ChatInEnc {
@@ -148,8 +198,10 @@ struct ChatInEnc {
     std::int32_t ChatID = 0;
     std::string_view Sender;
     std::string_view Text;
-    static std::optional<ChatInEnc> Decode(std::string_view payload);
 };
+
+template <>
+std::optional<ChatInEnc> Decode<ChatInEnc>(std::string_view payload);
 
 // CHAT_LEFT:<chat id...>: the id is everything after the word's colon.
 struct ChatLeft {
@@ -157,8 +209,10 @@ struct ChatLeft {
     static constexpr std::size_t kParts = 2;
     static constexpr std::size_t kChatID = 1;
     std::int32_t ChatID = 0;
-    static std::optional<ChatLeft> Decode(std::string_view payload);
 };
+
+template <>
+std::optional<ChatLeft> Decode<ChatLeft>(std::string_view payload);
 
 // IM_IN_ENC2:<sender>:<auto response>:<not read>:<not read>:<user class>:
 // <not read>:<not read>:<language>:<text...>
@@ -173,8 +227,10 @@ struct ImInEnc2 {
     bool AutoResponse = false;  // true unless "F"
     std::string_view UserClass;
     std::string_view Text;
-    static std::optional<ImInEnc2> Decode(std::string_view payload);
 };
+
+template <>
+std::optional<ImInEnc2> Decode<ImInEnc2>(std::string_view payload);
 
 // The record types of the stored buddy list, as INSERTED2 and DELETED2 name
 // them in their field 1 (and CONFIG2 in its line prefixes).
@@ -198,9 +254,11 @@ struct Inserted2 {
     ListRecord Record = ListRecord::Buddy;
     std::string_view Name;   // the buddy, group, permitted or blocked user
     std::string_view Alias;  // a buddy's only
-    std::string_view Group;  // a buddy's only
-    static std::optional<Inserted2> Decode(std::string_view payload);
+    std::string_view Group; // a buddy's only
 };
+
+template <>
+std::optional<Inserted2> Decode<Inserted2>(std::string_view payload);
 
 // CHAT_INVITE:<room name>:<chat id>:<from user>:<invitation...>
 struct ChatInvite {
@@ -214,14 +272,18 @@ struct ChatInvite {
     std::int32_t ChatID = 0;
     std::string_view FromUser;
     std::string_view Message;
-    static std::optional<ChatInvite> Decode(std::string_view payload);
 };
+
+template <>
+std::optional<ChatInvite> Decode<ChatInvite>(std::string_view payload);
 
 // UPDATED2:...: no field is read, and nothing comes of it.
 struct Updated2 {
     static constexpr std::string_view kWord = "UPDATED2";
-    static std::optional<Updated2> Decode(std::string_view payload);
 };
+
+template <>
+std::optional<Updated2> Decode<Updated2>(std::string_view payload);
 
 // DELETED2:b:<buddy>:<group...>, DELETED2:p:<name>:<not read...>, or
 // DELETED2:<g|d>:<name...>
@@ -235,9 +297,11 @@ struct Deleted2 {
     static constexpr std::size_t kName = 2;
     ListRecord Record = ListRecord::Buddy;
     std::string_view Name;   // the buddy, group, permitted or blocked user
-    std::string_view Group;  // a buddy's only
-    static std::optional<Deleted2> Decode(std::string_view payload);
+    std::string_view Group; // a buddy's only
 };
+
+template <>
+std::optional<Deleted2> Decode<Deleted2>(std::string_view payload);
 
 // GOTO_URL:<window name, not read>:<url...>
 struct GotoUrl {
@@ -245,8 +309,10 @@ struct GotoUrl {
     static constexpr std::size_t kParts = 3;
     static constexpr std::size_t kUrl = 2;
     std::string_view Url;
-    static std::optional<GotoUrl> Decode(std::string_view payload);
 };
+
+template <>
+std::optional<GotoUrl> Decode<GotoUrl>(std::string_view payload);
 
 // EVILED:<new warning level>:<who warned...>, empty when anonymous.
 struct Eviled {
@@ -256,20 +322,26 @@ struct Eviled {
     static constexpr std::size_t kFromUser = 2;
     std::int16_t WarningLevel = 0;
     std::string_view FromUser;
-    static std::optional<Eviled> Decode(std::string_view payload);
 };
+
+template <>
+std::optional<Eviled> Decode<Eviled>(std::string_view payload);
 
 // ADMIN_NICK_STATUS:...: the status is not read.
 struct AdminNickStatus {
     static constexpr std::string_view kWord = "ADMIN_NICK_STATUS";
-    static std::optional<AdminNickStatus> Decode(std::string_view payload);
 };
+
+template <>
+std::optional<AdminNickStatus> Decode<AdminNickStatus>(std::string_view payload);
 
 // ADMIN_PASSWD_STATUS:...: the status is not read.
 struct AdminPasswdStatus {
     static constexpr std::string_view kWord = "ADMIN_PASSWD_STATUS";
-    static std::optional<AdminPasswdStatus> Decode(std::string_view payload);
 };
+
+template <>
+std::optional<AdminPasswdStatus> Decode<AdminPasswdStatus>(std::string_view payload);
 
 // RVOUS_PROPOSE:<user>:<uuid>:<cookie>:<not read>:<rendezvous ip>:
 // <proposer ip>:<verified ip>:<port>:<not read>:..., cut at every colon.
@@ -290,8 +362,10 @@ struct RvousPropose {
     std::string_view ProposerIP;
     std::string_view VerifiedIP;
     std::int32_t Port = 0;
-    static std::optional<RvousPropose> Decode(std::string_view payload);
 };
+
+template <>
+std::optional<RvousPropose> Decode<RvousPropose>(std::string_view payload);
 
 // CLIENT_EVENT2:<user>:<typing status...>
 struct ClientEvent2 {
@@ -301,13 +375,40 @@ struct ClientEvent2 {
     static constexpr std::size_t kTypingStatus = 2;
     std::string_view User;
     std::int16_t TypingStatus = 0;
-    static std::optional<ClientEvent2> Decode(std::string_view payload);
 };
+
+template <>
+std::optional<ClientEvent2> Decode<ClientEvent2>(std::string_view payload);
 
 // The command word of a payload: the text before its first colon.
 constexpr std::string_view CommandWord(std::string_view payload)
 {
     return payload.substr(0, payload.find(':'));
+}
+
+// No two messages share a command word, so every word has one route.
+static_assert([]<typename... Message>(MessageList<Message...>) {
+    std::array words{Message::kWord...};
+    std::ranges::sort(words);
+    return std::ranges::adjacent_find(words) == words.end();
+}(Messages{}));
+
+// Calls visit.template operator()<Message>() for the first message in
+// Messages whose command word is `word`; false when no message has it.
+template <typename Visit>
+constexpr bool VisitByWord(std::string_view word, Visit&& visit)
+{
+    return [&]<typename... Message>(MessageList<Message...>) {
+        return ((word == Message::kWord && (visit.template operator()<Message>(), true)) || ...);
+    }(Messages{});
+}
+
+// Calls visit.template operator()<Message>() for each message in Messages,
+// in order.
+template <typename Visit>
+constexpr void ForEachMessage(Visit&& visit)
+{
+    [&]<typename... Message>(MessageList<Message...>) { (visit.template operator()<Message>(), ...); }(Messages{});
 }
 
 } // namespace toc::server

@@ -166,16 +166,10 @@ private:
     // One whole received frame, header included.
     void ProcessPacket(std::string_view strPacket);
 
-    // Channel-2 messages: one table routes each command word to Handle for
-    // its message type, which decodes the payload (toc/ServerMessages.h) and
-    // gives a valid message to its Raise. A message that does not decode is
-    // dropped.
-    using MessageHandler = void (ZemTOCSock::*)(std::string_view payload);
-    struct MessageRoute {
-        std::string_view Command;
-        MessageHandler Handler;
-    };
-    static const MessageRoute kMessageRoutes[];
+    // Channel-2 messages: the list of messages (toc/ServerMessages.h) routes
+    // each command word to Handle for its message type, which decodes the
+    // payload and gives a valid message to its Raise. A message that does
+    // not decode is dropped.
     template <typename Message>
     void Handle(std::string_view payload);
 

@@ -80,7 +80,7 @@ template <typename Message>
 void ExpectDecoded(const std::vector<DecodeCase>& cases)
 {
     for (const auto& c : cases) {
-        const auto message = Message::Decode(c.Payload);
+        const auto message = Decode<Message>(c.Payload);
         EXPECT_EQ(message ? Print(*message) : "none", c.Decoded) << "payload: " << Q(c.Payload);
     }
 }

@@ -43,6 +43,7 @@
 #include <string>
 #include <vector>
 
+#include "Flap.h"
 #include "LoopbackSignOn.h"
 #include "Resident.h"
 #include "SoakServer.h"
@@ -191,15 +192,17 @@ public:
     int State() const override { return socket_->State(); }
     void SendData(const std::string& data) override
     {
-        if (data.size() >= 6 && data[0] == '*') {
-            const int sequence = static_cast<unsigned char>(data[2]) * 256 + static_cast<unsigned char>(data[3]);
+        testing_support::ParsedFrame frame;
+        std::size_t size = 0;
+        if (testing_support::ReadFrame(data, frame, size) == testing_support::FrameRead::Complete) {
+            const int sequence = static_cast<int>(frame.Sequence);
             if (last_ >= 0 && sequence != ((last_ + 1) & 0xFFFF))
                 ++SequenceBreaks;
             if (last_ == 0xFFFF && sequence == 0)
                 ++Wraps;
             last_ = sequence;
             ++Frames;
-            if (data[1] == 2 && std::string_view(data).substr(6).starts_with("toc_send_im ")) {
+            if (frame.Channel == 2 && frame.Payload.starts_with("toc_send_im ")) {
                 const Clock::time_point now = Clock::now();
                 if (Replies > 0)
                     ShortestReplyGap = std::min(ShortestReplyGap, Seconds(now - lastReply_));

@@ -16,8 +16,7 @@
 // that watches its window prints one line once the window has painted its
 // first frame, and quits:
 //   shown <CLOCK_MONOTONIC ns> <VmRSS kB> <Private_Dirty kB> <CPU time ns>
-// The program watches its window only when built with the CMake option
-// ECHOWELL_STARTUP_PROBE.
+// bench/echowell_startup is the program with its window watched.
 class StartupProbe final : public QObject {
 public:
     static void Watch(QWidget& window) { window.installEventFilter(new StartupProbe(&window)); }

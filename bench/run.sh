@@ -16,11 +16,9 @@ if [ "${1:-}" = "--quick" ]; then
   quick=(--quick)
   starts=3
 fi
-# The program of this build reports its first frame shown and quits, for
-# the start-up figures.
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DECHOWELL_BUILD_BENCHMARKS=ON \
-    -DECHOWELL_BUILD_APP=ON -DECHOWELL_BUILD_TESTS=ON -DECHOWELL_SANITIZE=OFF -DECHOWELL_STARTUP_PROBE=ON >/dev/null
-cmake --build "$build_dir" -j "$(nproc)" --target toc_bench app_bench echowell minimal_window
+    -DECHOWELL_BUILD_APP=ON -DECHOWELL_BUILD_TESTS=ON -DECHOWELL_SANITIZE=OFF >/dev/null
+cmake --build "$build_dir" -j "$(nproc)" --target toc_bench app_bench echowell_startup minimal_window
 out="$build_dir/bench-results"
 mkdir -p "$out"
 rm -f "$out"/*.json
@@ -30,6 +28,6 @@ rm -f "$out"/*.json
 # The window against the test server, off screen; then the program's start-up
 # on a virtual X server. Each prints a summary of what it measured.
 "$build_dir/bench/app_bench" --out "$out/app.json" "${quick[@]}"
-bash bench/startup.sh --runs "$starts" --out "$out/startup.json" "$build_dir/app/echowell" \
+bash bench/startup.sh --runs "$starts" --out "$out/startup.json" "$build_dir/bench/echowell_startup" \
     "$build_dir/bench/minimal_window"
 python3 bench/report.py "$out"/*.json

@@ -4,8 +4,8 @@ resident memory then, beside a minimal Qt program with one window and the
 same window with one label (the fonts any window with text loads). They
 start on the X display in DISPLAY in turn, after one unmeasured start each;
 each reports the moment its window painted its first frame
-(bench/StartupProbe.h), which the program does only when built with
--DECHOWELL_STARTUP_PROBE=ON. Writes the medians as JSON entries named
+(bench/StartupProbe.h), which the program does as bench/echowell_startup
+builds it. Writes the medians as JSON entries named
 figure_startup... for bench/report.py, and a summary to stderr.
 
 Usage: startup.py --runs N --out FILE PROGRAM MINIMAL"""
@@ -30,7 +30,7 @@ def start(command):
                               timeout=60)
     except subprocess.TimeoutExpired:
         sys.exit(f"{' '.join(command)} did not report its window shown within 60 s: "
-                 "was it built with -DECHOWELL_STARTUP_PROBE=ON?")
+                 "is it the program as bench/echowell_startup builds it?")
     for line in done.stdout.splitlines():
         words = line.split()
         if len(words) == 5 and words[0] == "shown":

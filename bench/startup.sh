@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs bench/startup.py on a virtual X server of its own.
 # Usage: bench/startup.sh --runs N --out FILE PROGRAM MINIMAL
-# PROGRAM is echowell built with -DECHOWELL_STARTUP_PROBE=ON.
+# PROGRAM is the program as bench/echowell_startup builds it.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/../scripts/xvfb.sh"

@@ -5,14 +5,19 @@
 #include <string_view>
 #include <vector>
 
-// FLAP frames for tests, written apart from the control's own framing so a
-// mistake in one cannot hide in the other.
+// FLAP frames for the tests, the test server and the benchmarks: their one
+// codec, written apart from the control's own framing so a mistake in one
+// cannot hide in the other.
 namespace testing_support {
+
+// The size of a frame's header: the '*' marker, the channel, the sequence
+// number and the payload's length, both big-endian.
+inline constexpr std::size_t kFrameHeaderSize = 6;
 
 inline std::string Frame(unsigned channel, unsigned sequence, std::string_view payload)
 {
     std::string f;
-    f.reserve(6 + payload.size());
+    f.reserve(kFrameHeaderSize + payload.size());
     f += '*';
     f += static_cast<char>(channel);
     f += static_cast<char>((sequence >> 8) & 0xFF);
@@ -30,20 +35,41 @@ inline std::string ServerLine(std::string_view text, unsigned sequence = 0) { re
 struct ParsedFrame {
     unsigned Channel = 0;
     unsigned Sequence = 0;
-    std::string Payload;
+    std::string Payload;  // as it came, NULs included
 };
 
-// Cuts a byte string into frames; a trailing incomplete frame is left out.
+enum class FrameRead { Incomplete, Bad, Complete };
+
+// Reads the frame at the start of `bytes`. Bad when they do not start with
+// the '*' marker; Incomplete while they hold only part of the frame. On
+// Complete, `frame` holds it and `size` is the number of bytes it takes.
+inline FrameRead ReadFrame(std::string_view bytes, ParsedFrame& frame, std::size_t& size)
+{
+    if (bytes.empty())
+        return FrameRead::Incomplete;
+    if (bytes[0] != '*')
+        return FrameRead::Bad;
+    if (bytes.size() < kFrameHeaderSize)
+        return FrameRead::Incomplete;
+    const auto b = [&](std::size_t i) { return static_cast<unsigned>(static_cast<unsigned char>(bytes[i])); };
+    const std::size_t length = b(4) * 256 + b(5);
+    if (bytes.size() < kFrameHeaderSize + length)
+        return FrameRead::Incomplete;
+    frame = {b(1), b(2) * 256 + b(3), std::string(bytes.substr(kFrameHeaderSize, length))};
+    size = kFrameHeaderSize + length;
+    return FrameRead::Complete;
+}
+
+// Cuts a byte string into frames; the reading stops at a trailing
+// incomplete frame or at bytes that do not start one.
 inline std::vector<ParsedFrame> ParseFrames(std::string_view bytes)
 {
     std::vector<ParsedFrame> frames;
-    while (bytes.size() >= 6) {
-        const auto b = [&](std::size_t i) { return static_cast<unsigned>(static_cast<unsigned char>(bytes[i])); };
-        const std::size_t length = b(4) * 256 + b(5);
-        if (bytes.size() < 6 + length)
-            break;
-        frames.push_back({b(1), b(2) * 256 + b(3), std::string(bytes.substr(6, length))});
-        bytes.remove_prefix(6 + length);
+    ParsedFrame frame;
+    std::size_t size = 0;
+    while (ReadFrame(bytes, frame, size) == FrameRead::Complete) {
+        frames.push_back(std::move(frame));
+        bytes.remove_prefix(size);
     }
     return frames;
 }

@@ -26,7 +26,6 @@ namespace testing_support {
 
 namespace {
 
-constexpr std::size_t kHeaderSize = 6;
 constexpr std::size_t kMaxPayload = 0xFFFF;
 // A longer client frame payload (the command line and its NUL) makes real
 // servers hang up without a word.
@@ -412,13 +411,20 @@ bool TocTestServer::TakeGreeting(Connection& c)
 void TocTestServer::TakeFrames(Connection& c)
 {
     std::size_t offset = 0;
-    while (c.Open() && c.Inbox.size() - offset >= kHeaderSize) {
-        const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(c.Inbox[offset + i]); };
-        const std::size_t length = byte(4) * 256u + byte(5);
-        if (c.Inbox.size() - offset < kHeaderSize + length)
+    Frame frame;
+    std::size_t size = 0;
+    while (c.Open()) {
+        const FrameRead read = ReadFrame(std::string_view(c.Inbox).substr(offset), frame, size);
+        if (read == FrameRead::Incomplete)
             break;
-        Frame frame{byte(1), byte(2) * 256u + byte(3), c.Inbox.substr(offset + kHeaderSize, length)};
-        offset += kHeaderSize + length;
+        if (read == FrameRead::Bad) {
+            // Servers hang up on bytes that do not start a frame.
+            if (Trace)
+                Log(c, "<- bad frame " + Printable(c.Inbox.substr(offset, 16)));
+            Drop(c);
+            break;
+        }
+        offset += size;
         c.Frames.push_back(frame);
         if (Trace)
             Log(c, "<- [" + std::to_string(frame.Channel) + "] seq " + std::to_string(frame.Sequence) + ": " +
@@ -509,14 +515,7 @@ void TocTestServer::SendFrame(Connection& c, unsigned channel, const std::string
         return;
     const unsigned sequence = c.Sequence;
     c.Sequence = (c.Sequence + 1) & 0xFFFF;
-    std::string frame;
-    frame += '*';
-    frame += static_cast<char>(channel);
-    frame += static_cast<char>(sequence >> 8);
-    frame += static_cast<char>(sequence & 0xFF);
-    frame += static_cast<char>(payload.size() >> 8);
-    frame += static_cast<char>(payload.size() & 0xFF);
-    frame += payload;
+    const std::string frame = testing_support::Frame(channel, sequence, payload);
     if (channel == 2)
         c.Sent.push_back(payload);
     if (Trace)

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "Flap.h"
+
 class QTcpSocket;
 
 namespace testing_support {
@@ -42,11 +44,7 @@ public:
         std::vector<std::string> Config;    // CONFIG2 bodies, one message each; the last holds "done:\n"
     };
 
-    struct Frame {
-        unsigned Channel = 0;
-        unsigned Sequence = 0;
-        std::string Payload;                // as received, NULs included
-    };
+    using Frame = ParsedFrame;
 
     explicit TocTestServer(QObject* parent = nullptr);
     ~TocTestServer() override;

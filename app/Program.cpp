@@ -8,7 +8,7 @@
 #include "frmEchowell.h"
 #include "platform/qt/QtDialogs.h"
 #include "platform/qt/QtNotifyArea.h"
-#include "platform/qt/QtTcpSocket.h"
+#include <zemtocsock/QtTcpSocket.h>
 
 namespace echowell {
 

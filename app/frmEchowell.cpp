@@ -25,7 +25,7 @@
 #include "ReadPort.h"
 #include "ServerList.h"
 #include "Text.h"
-#include "toc/RemoveHtml.h"
+#include <zemtocsock/RemoveHtml.h>
 
 namespace echowell {
 

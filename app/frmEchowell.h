@@ -14,12 +14,12 @@
 #include "Declares.h"
 #include "ElidingLabel.h"
 #include "LogView.h"
-#include "platform/ControlHost.h"
+#include <zemtocsock/ControlHost.h>
 #include "platform/Dialogs.h"
 #include "platform/NotifyArea.h"
-#include "platform/TcpSocket.h"
-#include "toc/ZemTOCSock.h"
-#include "toc/ZemTOCSockEvents.h"
+#include <zemtocsock/TcpSocket.h>
+#include <zemtocsock/ZemTOCSock.h>
+#include <zemtocsock/ZemTOCSockEvents.h>
 
 class QAction;
 class QCloseEvent;

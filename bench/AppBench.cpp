@@ -42,7 +42,7 @@
 #include "StreamData.h"
 #include "TocTestServer.h"
 #include "app/frmEchowell.h"
-#include "platform/qt/QtTcpSocket.h"
+#include <zemtocsock/QtTcpSocket.h>
 
 using testing_support::TocTestServer;
 using Clock = std::chrono::steady_clock;

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/TcpSocket.h"
+#include <zemtocsock/TcpSocket.h>
 
 namespace bench {
 

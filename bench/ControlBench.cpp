@@ -9,8 +9,8 @@
 
 #include "BenchSocket.h"
 #include "StreamData.h"
-#include "toc/RemoveHtml.h"
-#include "toc/ZemTOCSock.h"
+#include <zemtocsock/RemoveHtml.h>
+#include <zemtocsock/ZemTOCSock.h>
 
 namespace {
 

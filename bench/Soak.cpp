@@ -50,7 +50,7 @@
 #include "SoakTraffic.h"
 #include "ZemTOCSockTestPeer.h"
 #include "app/frmEchowell.h"
-#include "platform/qt/QtTcpSocket.h"
+#include <zemtocsock/QtTcpSocket.h>
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include "BenchSocket.h"
 #include "RemoveHtmlReference.h"
-#include "toc/RemoveHtml.h"
-#include "toc/ZemTOCSock.h"
+#include <zemtocsock/RemoveHtml.h>
+#include <zemtocsock/ZemTOCSock.h>
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "CommandLine.h"
 #include "FakeSocket.h"
 #include "Flap.h"
-#include "toc/ZemTOCSock.h"
+#include <zemtocsock/ZemTOCSock.h>
 
 using testing_support::ClientCommand;
 using testing_support::CommandArguments;

@@ -8,7 +8,7 @@
 
 #include "RemoveHtmlReference.h"
 #include "app/CharacterReferences.h"
-#include "toc/RemoveHtml.h"
+#include <zemtocsock/RemoveHtml.h>
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "Flap.h"
 #include "ZemTOCSockTestPeer.h"
 #include "toc/Flap.h"
-#include "toc/ZemTOCSock.h"
+#include <zemtocsock/ZemTOCSock.h>
 
 namespace {
 

@@ -65,7 +65,7 @@ done
 echo "== a program without Qt, from the pkg-config file"
 cat >"$check/plain.cpp" <<'CPP'
 #include <cstdio>
-#include "toc/RemoveHtml.h"
+#include <zemtocsock/RemoveHtml.h>
 int main() { return toc::RemoveHtml("<b>plain</b>") == "plain" ? 0 : 1; }
 CPP
 flags="$(PKG_CONFIG_PATH="$root/usr/lib/x86_64-linux-gnu/pkgconfig" PKG_CONFIG_SYSROOT_DIR="$root" \

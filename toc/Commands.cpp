@@ -1,5 +1,5 @@
 // The client commands: each composes one line and sends it on the data channel.
-#include "ZemTOCSock.h"
+#include <zemtocsock/ZemTOCSock.h>
 
 #include <limits>
 #include <stdexcept>

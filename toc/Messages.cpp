@@ -2,9 +2,9 @@
 // has decoded it: the event it raises, and for the chat messages the
 // registry kept in step. An event that takes its arguments by reference gets
 // the control's own copies, which the host may change.
-#include "ZemTOCSock.h"
+#include <zemtocsock/ZemTOCSock.h>
 
-#include "RemoveHtml.h"
+#include <zemtocsock/RemoveHtml.h>
 #include "ServerMessages.h"
 
 namespace toc {

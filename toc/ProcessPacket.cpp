@@ -2,7 +2,7 @@
 // the frame handler, and each channel-2 message through the one table that
 // routes its command word to its decoder and its event: made from the list
 // of messages, so no message goes without a route.
-#include "ZemTOCSock.h"
+#include <zemtocsock/ZemTOCSock.h>
 
 #include "Flap.h"
 #include "ServerMessages.h"

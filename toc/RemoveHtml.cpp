@@ -1,4 +1,4 @@
-#include "RemoveHtml.h"
+#include <zemtocsock/RemoveHtml.h>
 
 #include <cstring>
 

@@ -2,7 +2,7 @@
 // frame and the toc2_login line), then SIGN_ON, NICK and the CONFIG2
 // configuration, whose "done:" line raises LoggedIn and is answered with
 // toc_init_done.
-#include "ZemTOCSock.h"
+#include <zemtocsock/ZemTOCSock.h>
 
 #include "Encoding.h"
 #include "Flap.h"

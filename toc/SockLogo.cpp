@@ -1,4 +1,4 @@
-#include "SockLogo.h"
+#include <zemtocsock/SockLogo.h>
 
 namespace toc {
 

@@ -2,7 +2,7 @@
 // notifications. Sock_DataArrival hands each arrival to the receive core
 // (toc/ProcessPacket.cpp); this file alone deals with events that run other
 // notifications inside them, and with a frame whose handling fails.
-#include "ZemTOCSock.h"
+#include <zemtocsock/ZemTOCSock.h>
 
 #include <utility>
 

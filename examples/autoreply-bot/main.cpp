@@ -12,8 +12,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/qt/QtTcpSocket.h"
-#include "toc/ZemTOCSock.h"
+#include <zemtocsock/QtTcpSocket.h>
+#include <zemtocsock/ZemTOCSock.h>
 
 namespace {
 

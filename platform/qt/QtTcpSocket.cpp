@@ -1,4 +1,4 @@
-#include "QtTcpSocket.h"
+#include <zemtocsock/QtTcpSocket.h>
 
 #include <QString>
 

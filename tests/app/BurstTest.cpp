@@ -28,7 +28,7 @@
 #include "Flap.h"
 #include "TocTestServer.h"
 #include "app/frmEchowell.h"
-#include "platform/qt/QtTcpSocket.h"
+#include <zemtocsock/QtTcpSocket.h>
 
 using testing_support::ServerLine;
 using testing_support::TocTestServer;

@@ -22,7 +22,7 @@
 #include "WindowFixture.h"  // how failures print QString
 #include "app/frmEchowell.h"
 #include "platform/Dialogs.h"
-#include "platform/qt/QtTcpSocket.h"
+#include <zemtocsock/QtTcpSocket.h>
 
 using testing_support::TocTestServer;
 

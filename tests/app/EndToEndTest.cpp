@@ -19,7 +19,7 @@
 #include "RecordingEvents.h"
 #include "TocTestServer.h"
 #include "app/frmEchowell.h"
-#include "platform/qt/QtTcpSocket.h"
+#include <zemtocsock/QtTcpSocket.h>
 
 using testing_support::RecordingEvents;
 using testing_support::TocTestServer;

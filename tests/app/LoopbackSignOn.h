@@ -14,7 +14,7 @@
 #include "FakeNotifyArea.h"
 #include "TocTestServer.h"
 #include "app/frmEchowell.h"
-#include "platform/qt/QtTcpSocket.h"
+#include <zemtocsock/QtTcpSocket.h>
 
 namespace testing_support {
 

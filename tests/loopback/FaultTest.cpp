@@ -20,8 +20,8 @@
 #include "RecordingEvents.h"
 #include "TocTestServer.h"
 #include "ZemTOCSockTestPeer.h"
-#include "platform/qt/QtTcpSocket.h"
-#include "toc/ZemTOCSock.h"
+#include <zemtocsock/QtTcpSocket.h>
+#include <zemtocsock/ZemTOCSock.h>
 
 using testing_support::Frame;
 using testing_support::RecordingEvents;

@@ -10,8 +10,8 @@
 #include "RecordingEvents.h"
 #include "TocTestServer.h"
 #include "Transcript.h"
-#include "platform/qt/QtTcpSocket.h"
-#include "toc/ZemTOCSock.h"
+#include <zemtocsock/QtTcpSocket.h>
+#include <zemtocsock/ZemTOCSock.h>
 
 using namespace testing_support;
 

@@ -15,8 +15,8 @@
 #include "Flap.h"
 #include "LoopbackFixture.h"
 #include "TocTestServer.h"
-#include "platform/qt/QtTcpSocket.h"
-#include "toc/ZemTOCSock.h"
+#include <zemtocsock/QtTcpSocket.h>
+#include <zemtocsock/ZemTOCSock.h>
 
 using testing_support::Printable;
 using testing_support::TocTestServer;

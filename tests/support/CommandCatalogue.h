@@ -9,7 +9,7 @@
 
 #include "CommandLine.h"
 #include "toc/Encoding.h"
-#include "toc/ZemTOCSock.h"
+#include <zemtocsock/ZemTOCSock.h>
 
 // The control's command methods, each listed once: how to call it with given
 // arguments, and the line a server must read from what it sends.

@@ -8,7 +8,7 @@
 #include "Flap.h"
 #include "RecordingEvents.h"
 #include "ZemTOCSockTestPeer.h"
-#include "toc/ZemTOCSock.h"
+#include <zemtocsock/ZemTOCSock.h>
 
 namespace testing_support {
 

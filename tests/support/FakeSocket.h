@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/TcpSocket.h"
+#include <zemtocsock/TcpSocket.h>
 
 namespace testing_support {
 

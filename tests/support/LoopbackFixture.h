@@ -8,8 +8,8 @@
 
 #include "RecordingEvents.h"
 #include "TocTestServer.h"
-#include "platform/qt/QtTcpSocket.h"
-#include "toc/ZemTOCSock.h"
+#include <zemtocsock/QtTcpSocket.h>
+#include <zemtocsock/ZemTOCSock.h>
 
 namespace testing_support {
 

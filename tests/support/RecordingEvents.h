@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Flap.h"
-#include "toc/ZemTOCSockEvents.h"
+#include <zemtocsock/ZemTOCSockEvents.h>
 
 namespace testing_support {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "toc/ZemTOCSock.h"
+#include <zemtocsock/ZemTOCSock.h>
 
 namespace toc {
 

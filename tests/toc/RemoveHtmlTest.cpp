@@ -10,7 +10,7 @@
 
 #include "ControlFixture.h"
 #include "RemoveHtmlReference.h"
-#include "toc/RemoveHtml.h"
+#include <zemtocsock/RemoveHtml.h>
 
 using namespace testing_support;
 

@@ -6,11 +6,11 @@
 #include <string>
 #include <string_view>
 
-#include "ChatRegistry.h"
-#include "SockLogo.h"
-#include "ZemTOCSockEvents.h"
-#include "platform/ControlHost.h"
-#include "platform/TcpSocket.h"
+#include <zemtocsock/ChatRegistry.h>
+#include <zemtocsock/SockLogo.h>
+#include <zemtocsock/ZemTOCSockEvents.h>
+#include <zemtocsock/ControlHost.h>
+#include <zemtocsock/TcpSocket.h>
 
 namespace toc {
 

@@ -3,7 +3,7 @@
 #include <QObject>
 #include <QTcpSocket>
 
-#include "platform/TcpSocket.h"
+#include <zemtocsock/TcpSocket.h>
 
 namespace platform {
 

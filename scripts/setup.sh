@@ -28,6 +28,8 @@ test_packages=(
   # private D-Bus session bus for a StatusNotifierItem host
   trayer openbox dbus-daemon dbus-bin
   python3 gnuplot-nox git
+  # the library's reference pages, and the tree's one code format
+  doxygen clang-format
   dpkg-dev file lintian desktop-file-utils appstream librsvg2-bin
   debootstrap
 )

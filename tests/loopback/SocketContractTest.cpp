@@ -294,6 +294,19 @@ TYPED_TEST(SocketContract, ConnectsAndCarriesEveryByteValueBothWaysInOrder)
               static_cast<std::ptrdiff_t>(this->rec.Log.size()));
 }
 
+TYPED_TEST(SocketContract, BytesQueuedWhileConnectingGoOutOnceConnected)
+{
+    this->Connect("127.0.0.1", static_cast<std::int32_t>(this->server.Port()));
+    EXPECT_NE(this->sock->State(), platform::TcpSocket::StateConnected);
+    this->Send("FLAPON\n\n");
+    this->Send(Frame(1, 0, "early"));
+    ASSERT_TRUE(this->WaitFor([&] { return this->server.Received().size() == 1; }));
+    EXPECT_EQ(this->server.Greeting(), "FLAPON\n\n");
+    EXPECT_EQ(this->server.Received()[0].Payload, "early");
+    ASSERT_TRUE(this->WaitForBytes(this->kServerSignOnFrame.size()));
+    EXPECT_EQ(this->rec.Log, (Lines{"connect", "data"}));
+}
+
 TYPED_TEST(SocketContract, BytesBeforeThePeersEndAreReportedBeforeIt)
 {
     // The peer's orderly close and its reset both end the connection as a

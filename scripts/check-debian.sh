@@ -8,10 +8,11 @@
 # run command on a virtual X server of this machine until their window
 # appears. In another it runs the README's test command and builds the
 # packages with scripts/package.sh. In a third, untouched copy of the
-# minimal root it installs the program and the library packages with
-# apt, starts the installed echowell under Xvfb until its window appears,
-# builds examples/autoreply-bot against the installed packages as the README
-# says, and lets it answer the TOC2 test server's instant message.
+# minimal root it installs libzemtocsock-dev alone with apt, so that no Qt
+# is there, builds examples/autoreply-bot against it as the README says,
+# checks that it links no Qt and lets it answer the TOC2 test server's
+# instant message; then it installs the program and the Qt socket's package
+# and starts the installed echowell under Xvfb until its window appears.
 #
 # The roots live under build-debian<release>/; the minimal root is kept there
 # as a tarball, so a second run skips debootstrap. It checks the commit at
@@ -204,20 +205,24 @@ for deb in "$dist"/*.deb; do
   esac
 done
 
-step "the packages installed with apt into an untouched minimal root"
+step "libzemtocsock-dev installed with apt into an untouched minimal root, without Qt"
 new_root "$install_root"
 mkdir -p "$install_root/root/dist"
 cp "$dist"/*.deb "$install_root/root/dist/"
 in_root "$install_root" apt-get update -q >/dev/null
-# As the README says: the program; the library with what builds on it.
-in_root "$install_root" bash -c 'cd /root && DEBIAN_FRONTEND=noninteractive apt-get install -y -q ./dist/echowell_*.deb' >"$base/install.log"
-in_root "$install_root" bash -c 'cd /root && DEBIAN_FRONTEND=noninteractive apt-get install -y -q cmake g++ ./dist/libzemtocsock-dev_*.deb ./dist/libzemtocsock-qt-dev_*.deb' >>"$base/install.log"
-in_root "$install_root" dpkg-query -W echowell libzemtocsock-dev libzemtocsock-qt-dev
+# As the README says for a program without Qt: the library, and what builds on it.
+in_root "$install_root" bash -c 'cd /root && DEBIAN_FRONTEND=noninteractive apt-get install -y -q cmake g++ ./dist/libzemtocsock-dev_*.deb' >"$base/install.log"
+if in_root "$install_root" dpkg-query -W -f='${Package} ${Status}\n' | grep -i '^libqt6.* install ok installed'; then
+  echo "FAILED: installing libzemtocsock-dev brought Qt"; exit 1
+fi
 
-step "examples/autoreply-bot built against the installed packages, as the README says"
+step "examples/autoreply-bot built against it, as the README says, with no Qt there"
 mkdir -p "$install_root/root/examples"
 cp -r examples/autoreply-bot "$install_root/root/examples/"
 in_root "$install_root" bash -c 'cd /root && cmake -S examples/autoreply-bot -B build-bot >/dev/null && cmake --build build-bot'
+if in_root "$install_root" readelf -d /root/build-bot/autoreply-bot | grep -i 'NEEDED.*qt'; then
+  echo "FAILED: the example bot links Qt"; exit 1
+fi
 
 step "the example answers the test server's instant message"
 # The test server of the first root's build, run in that root; both roots
@@ -231,6 +236,11 @@ start_test_server "$base/test-server" "$base/server.log" --seconds 120 --im-afte
 expect_answer "$base/server.log" 'toc_send_im "testbob" "Answer from Debian '"$release"'" auto' "$base/bot.log" \
   in_root "$install_root" /root/build-bot/autoreply-bot 127.0.0.1 "$port" "Test Alice" password "Answer from Debian $release"
 stop_test_server
+
+step "the program and the Qt socket's package installed with apt"
+# As the README says: the program; the library's socket on Qt.
+in_root "$install_root" bash -c 'cd /root && DEBIAN_FRONTEND=noninteractive apt-get install -y -q ./dist/echowell_*.deb ./dist/libzemtocsock-qt-dev_*.deb' >>"$base/install.log"
+in_root "$install_root" dpkg-query -W echowell libzemtocsock-dev libzemtocsock-qt-dev
 
 step "the installed echowell shows its window under Xvfb"
 in_root "$install_root" bash -c 'DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends xvfb xauth xdotool' >>"$base/install.log"

@@ -3,11 +3,11 @@
 # folders, and checks that both runs give the same bytes. Then checks them
 # without installing them: unpacked into a folder of their own, they pass
 # lintian and the desktop-entry and AppStream validators; the example
-# autoreply-bot, built against the unpacked libzemtocsock-dev and
-# libzemtocsock-qt-dev, signs on to the TOC2 test server on loopback and
-# answers its instant message; a small program without Qt builds from the
-# pkg-config file; the packaged echowell shows its window on a virtual X
-# server.
+# autoreply-bot, built against the unpacked libzemtocsock-dev alone with Qt
+# out of CMake's reach, links no Qt, signs on to the TOC2 test server on
+# loopback and answers its instant message; a small program without Qt
+# builds from the pkg-config file; the packaged echowell shows its window on
+# a virtual X server.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/package.sh
@@ -64,9 +64,17 @@ done
 
 echo "== a program without Qt, from the pkg-config file"
 cat >"$check/plain.cpp" <<'CPP'
-#include <cstdio>
+#include <memory>
+#include <zemtocsock/PollLoop.h>
+#include <zemtocsock/PosixTcpSocket.h>
 #include <zemtocsock/RemoveHtml.h>
-int main() { return toc::RemoveHtml("<b>plain</b>") == "plain" ? 0 : 1; }
+#include <zemtocsock/ZemTOCSock.h>
+int main()
+{
+    platform::PollLoop loop;
+    toc::ZemTOCSock control(std::make_unique<platform::PosixTcpSocket>(loop));
+    return toc::RemoveHtml("<b>plain</b>") == "plain" ? 0 : 1;
+}
 CPP
 flags="$(PKG_CONFIG_PATH="$root/usr/lib/x86_64-linux-gnu/pkgconfig" PKG_CONFIG_SYSROOT_DIR="$root" \
          pkg-config --cflags --libs zemtocsock)"
@@ -74,10 +82,14 @@ flags="$(PKG_CONFIG_PATH="$root/usr/lib/x86_64-linux-gnu/pkgconfig" PKG_CONFIG_S
 g++ -std=c++20 -Wall -Wextra -Werror -o "$check/plain" "$check/plain.cpp" $flags
 "$check/plain"
 
-echo "== examples/autoreply-bot against the unpacked library packages"
-cmake -S examples/autoreply-bot -B "$check/bot" -G Ninja -DCMAKE_PREFIX_PATH="$root/usr" \
-    -DCMAKE_CXX_FLAGS="-Wall -Wextra -Werror" >/dev/null
+echo "== examples/autoreply-bot against libzemtocsock-dev alone, without Qt"
+devonly="$check/devonly"
+mkdir -p "$devonly"
+dpkg-deb -x dist/libzemtocsock-dev_*.deb "$devonly"
+cmake -S examples/autoreply-bot -B "$check/bot" -G Ninja -DCMAKE_PREFIX_PATH="$devonly/usr" \
+    -DCMAKE_DISABLE_FIND_PACKAGE_Qt6=ON -DCMAKE_CXX_FLAGS="-Wall -Wextra -Werror" >/dev/null
 cmake --build "$check/bot"
+if readelf -d "$check/bot/autoreply-bot" | grep -i 'NEEDED.*qt'; then fail "the example bot links Qt"; fi
 start_test_server "$server_program" "$check/server.log" --seconds 120 --im-after-ms 200
 expect_answer "$check/server.log" 'toc_send_im "testbob" "Packaged answer" auto' "$check/bot.log" \
     "$check/bot/autoreply-bot" 127.0.0.1 "$port" "Test Alice" password "Packaged answer"

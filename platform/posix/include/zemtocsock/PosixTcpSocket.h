@@ -23,8 +23,9 @@ namespace platform {
 /// - Errors are reported with the system's text for them (strerror), e.g.
 ///   "Connection refused"; a host that is not found as "Host not found".
 /// - The peer ending the connection with a close or a reset is reported as
-///   SocketListener::Sock_Close, after the bytes that came before it; so is
-///   a connection that fails after it was established.
+///   SocketListener::Sock_Close, any other failure of an established
+///   connection as SocketListener::Sock_Error with the system's text; both
+///   after the bytes that came before them.
 /// - It reads ahead of its owner up to 1 MiB; beyond that it stops reading
 ///   until the owner takes bytes, and the peer waits (TCP flow control).
 /// - Small writes are not delayed (TCP_NODELAY); a write never raises

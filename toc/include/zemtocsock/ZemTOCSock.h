@@ -246,12 +246,11 @@ public:
     /// @param strUserName The user.
     /// @throws CommandTooLong The line would exceed kMaxCommandPayload.
     void GetStatus(const std::string& strUserName);
-    /// Throws std::overflow_error, sending nothing, when the minutes do not fit
-    /// a 32-bit count of seconds.
-    ///
     /// Tells the server how long the user has been idle. Sends
     /// `toc_set_idle "<seconds>"`; buddies see the idle time grow from there.
     /// 0 ends idleness. The server does not answer.
+    /// Throws std::overflow_error, sending nothing, when the minutes do not fit
+    /// a 32-bit count of seconds.
     /// @param lngMinutes The idle time in minutes, sent as seconds.
     /// @throws std::overflow_error lngMinutes × 60 does not fit 32 bits.
     /// @throws CommandTooLong The line would exceed kMaxCommandPayload.

@@ -11,6 +11,9 @@ namespace {
 // messages does not make the program's memory grow.
 constexpr qint64 kReadAhead = 1 << 20;
 
+// The name of the context of a failure that Connect reports later.
+const QString kPendingReport = QStringLiteral("pendingReport");
+
 } // namespace
 
 QtTcpSocket::QtTcpSocket(QObject* parent) : QObject(parent)
@@ -40,6 +43,8 @@ void QtTcpSocket::SetListener(SocketListener* listener)
 
 void QtTcpSocket::Close()
 {
+    // A failure reported on the next turn of the loop is not reported at all.
+    qDeleteAll(findChildren<QObject*>(kPendingReport, Qt::FindDirectChildrenOnly));
     closePending_ = false;
     socket_.abort();
 }
@@ -49,11 +54,18 @@ void QtTcpSocket::Connect(const std::string& host, std::int32_t port)
     if (port < 0 || port > 0xFFFF) {
         // QTcpSocket takes only 16-bit ports; report it the way a failed
         // connect is reported, once the caller has returned.
+        // Its context goes with a Close before then, and the report with it.
         const std::string description = "Invalid port " + std::to_string(port) + ": connection not attempted";
-        QMetaObject::invokeMethod(this, [this, description] {
-            if (listener_)
-                listener_->Sock_Error(description);
-        }, Qt::QueuedConnection);
+        auto* report = new QObject(this);
+        report->setObjectName(kPendingReport);
+        QMetaObject::invokeMethod(
+            report,
+            [this, report, description] {
+                delete report;
+                if (listener_)
+                    listener_->Sock_Error(description);
+            },
+            Qt::QueuedConnection);
         return;
     }
     socket_.connectToHost(QString::fromStdString(host), static_cast<quint16>(port));

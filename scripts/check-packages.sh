@@ -2,12 +2,12 @@
 # Builds the Debian packages (scripts/package.sh) twice, in two build
 # folders, and checks that both runs give the same bytes. Then checks them
 # without installing them: unpacked into a folder of their own, they pass
-# lintian and the desktop-entry and AppStream validators; the example
-# autoreply-bot, built against the unpacked libzemtocsock-dev alone with Qt
-# out of CMake's reach, links no Qt, signs on to the TOC2 test server on
-# loopback and answers its instant message; a small program without Qt
-# builds from the pkg-config file; the packaged echowell shows its window on
-# a virtual X server.
+# lintian and the desktop-entry and AppStream validators, and hold the
+# library's reference pages; the example autoreply-bot, built against the
+# unpacked libzemtocsock-dev alone with Qt out of CMake's reach, links no
+# Qt, signs on to the TOC2 test server on loopback and answers its instant
+# message; a small program without Qt builds from the pkg-config file; the
+# packaged echowell shows its window on a virtual X server.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/package.sh
@@ -53,6 +53,12 @@ for size in 16 32 48 64 128 256; do
 done
 [ -f "$root/usr/share/icons/hicolor/scalable/apps/echowell.svg" ] || fail "no scalable icon"
 [ -f "$root/usr/share/man/man1/echowell.1.gz" ] || fail "no man page"
+# The library's reference pages, with the control's own page, registered with doc-base.
+for page in index.html classtoc_1_1ZemTOCSock.html classtoc_1_1ZemTOCSockEvents.html; do
+    [ -f "$root/usr/share/doc/libzemtocsock-dev/html/$page" ] || fail "no reference page $page"
+done
+grep -q '^Index: /usr/share/doc/libzemtocsock-dev/html/index.html$' "$root/usr/share/doc-base/libzemtocsock-dev" ||
+    fail "the reference pages are not registered with doc-base"
 file "$root/usr/bin/echowell" | grep -q ', stripped' || fail "the program is not stripped"
 # Every file the man page points to is in a package.
 for named in $(grep -o '/usr/[^ ]*' packaging/echowell.1 | sort -u); do

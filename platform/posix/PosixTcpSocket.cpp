@@ -74,8 +74,11 @@ struct PosixTcpSocket::Connection {
     std::vector<Address> addresses;
     std::size_t nextAddress = 0;
     std::string lastError;
-    // Bytes received and not yet taken; bytes queued and not yet sent.
+    // Bytes received and not yet taken: the first inboxUsed bytes of inbox,
+    // whose room, kept between arrivals, grows up to kReadAhead as needed.
     std::string inbox;
+    std::size_t inboxUsed = 0;
+    // Bytes queued and not yet sent.
     std::string outbox;
     std::size_t outboxSent = 0;
     // Reading stopped because the owner has kReadAhead bytes to take.
@@ -116,7 +119,8 @@ void PosixTcpSocket::Connection::Reset()
     addresses.clear();
     nextAddress = 0;
     lastError.clear();
-    Empty(inbox);
+    std::string().swap(inbox);
+    inboxUsed = 0;
     Empty(outbox);
     outboxSent = 0;
     readPaused = false;
@@ -277,13 +281,14 @@ void PosixTcpSocket::Connection::Flush()
 void PosixTcpSocket::Connection::Read()
 {
     bool arrived = false;
-    while (fd >= 0 && inbox.size() < kReadAhead) {
-        const std::size_t kept = inbox.size();
-        const std::size_t room = std::min(kReadChunk, kReadAhead - kept);
-        inbox.resize(kept + room);
-        const ssize_t got = ::recv(fd, inbox.data() + kept, room, 0);
-        inbox.resize(kept + static_cast<std::size_t>(got > 0 ? got : 0));
+    while (fd >= 0 && inboxUsed < kReadAhead) {
+        // Room for a chunk at least, made once and kept: reading costs no
+        // allocation once the socket has seen its largest arrival.
+        if (inbox.size() - inboxUsed < kReadChunk && inbox.size() < kReadAhead)
+            inbox.resize(std::min(std::max(inbox.size() * 2, inboxUsed + kReadChunk), kReadAhead));
+        const ssize_t got = ::recv(fd, inbox.data() + inboxUsed, inbox.size() - inboxUsed, 0);
         if (got > 0) {
+            inboxUsed += static_cast<std::size_t>(got);
             arrived = true;
             continue;
         }
@@ -300,7 +305,7 @@ void PosixTcpSocket::Connection::Read()
         Empty(outbox);
         outboxSent = 0;
     }
-    if (fd >= 0 && inbox.size() >= kReadAhead) {
+    if (fd >= 0 && inboxUsed >= kReadAhead) {
         readPaused = true;
         UpdateEvents();
     }
@@ -316,9 +321,9 @@ void PosixTcpSocket::Connection::Deliver()
     // Bytes that come in while the listener is busy (a nested loop run from
     // one of its events) are handed over as soon as it returns, as long as
     // it keeps taking what it is told of.
-    while (listener && !inbox.empty()) {
+    while (listener && inboxUsed > 0) {
         taken = false;
-        const std::size_t waiting = std::min<std::size_t>(inbox.size(), std::numeric_limits<std::int32_t>::max());
+        const std::size_t waiting = std::min<std::size_t>(inboxUsed, std::numeric_limits<std::int32_t>::max());
         listener->Sock_DataArrival(static_cast<std::int32_t>(waiting));
         if (!taken)
             break;
@@ -332,6 +337,9 @@ void PosixTcpSocket::Connection::ReportEnd()
 {
     phase = Phase::Closed;
     ended = false;
+    // An ended connection keeps no room for arrivals.
+    if (inboxUsed == 0)
+        std::string().swap(inbox);
     const std::string error = std::move(endError);
     endError.clear();
     if (!listener)
@@ -413,11 +421,8 @@ void PosixTcpSocket::GetData(std::string& data)
 void PosixTcpSocket::AppendData(std::string& data)
 {
     Connection& c = *d_;
-    if (data.empty() && c.inbox.capacity() <= kKeptCapacity)
-        data.swap(c.inbox);
-    else
-        data += c.inbox;
-    Empty(c.inbox);
+    data.append(c.inbox.data(), c.inboxUsed);
+    c.inboxUsed = 0;
     c.taken = true;
     if (c.readPaused) {
         c.readPaused = false;

@@ -428,6 +428,26 @@ TYPED_TEST(SocketContract, BytesNotTakenAreReportedAgainWithTheNextOnes)
     ASSERT_TRUE(this->WaitFor([&] { return this->rec.Received == "9|"; })) << this->rec.Received;
 }
 
+TYPED_TEST(SocketContract, AListenerThatTakesNothingMakesThePeerWaitNotTheMemoryGrow)
+{
+    ASSERT_TRUE(this->Open());
+    std::int32_t most = 0;
+    this->rec.OnData = [&](std::int32_t bytesTotal) { most = std::max(most, bytesTotal); };
+    std::string flood;
+    for (int i = 0; flood.size() < (std::size_t{6} << 20); ++i)
+        flood += std::to_string(i) + ' ';
+    this->server.SendRaw(flood);
+    ASSERT_TRUE(this->WaitForReport("data"));
+    this->Settle(500);
+    EXPECT_GT(most, 0);
+    EXPECT_LE(most, std::int32_t{2} << 20) << "read ahead of the listener";
+    // Once the owner takes what waits, the rest comes, whole and in order.
+    this->rec.OnData = nullptr;
+    this->rec.Take();
+    ASSERT_TRUE(this->WaitForBytes(flood.size())) << this->rec.Received.size() << " of " << flood.size();
+    EXPECT_TRUE(this->rec.Received == flood);
+}
+
 TYPED_TEST(SocketContract, AnOwnersCloseIsNeverReported)
 {
     const auto quiet = [&](const char* when) {

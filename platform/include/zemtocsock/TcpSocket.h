@@ -30,6 +30,10 @@ namespace platform {
 ///   without waiting for more bytes to come, as long as the listener took
 ///   what it was told of. A peer's close that comes meanwhile is reported
 ///   after them.
+/// - A socket reads ahead of a listener that does not take its bytes only
+///   up to a bound of its own; beyond it the peer waits (TCP flow control),
+///   so a fast peer does not make the program's memory grow. Bytes taken by
+///   the owner outside a notification make room as well.
 /// - A Close by the owner, or the socket's destruction, is never reported:
 ///   neither as Sock_Close nor as Sock_Error, and nothing that was pending
 ///   (a connect, bytes, the peer's close, an error) is reported after it.

@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -52,8 +53,8 @@ public:
         window_ = std::make_unique<echowell::frmEchowell>(std::move(watched), shell_, dialogs_);
         window_->show();
         log_ = std::make_unique<LogWatch>(window_->txtIncomingIMs);
-        sampler_ = std::make_unique<Sampler>(plan_, csv, start_, *window_, *socket_, *log_);
-        traffic_ = std::make_unique<CycleTraffic>(plan_, server_, loop_, *window_, shell_, *socket_, *log_, rule_);
+        sampler_.emplace(plan_, csv, start_, *window_, *socket_, *log_);
+        traffic_.emplace(plan_, server_, loop_, *window_, shell_, *socket_, *log_, rule_);
     }
 
     bool Run();
@@ -82,8 +83,8 @@ private:
     std::unique_ptr<LogWatch> log_;
     Loop loop_;
     LogRule rule_;
-    std::unique_ptr<Sampler> sampler_;
-    std::unique_ptr<CycleTraffic> traffic_;
+    std::optional<Sampler> sampler_;
+    std::optional<CycleTraffic> traffic_;
     QString port_;
 
     int cycle_ = 0;

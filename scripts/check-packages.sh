@@ -64,7 +64,9 @@ file "$root/usr/bin/echowell" | grep -q ', stripped' || fail "the program is not
 for named in $(grep -o '/usr/[^ ]*' packaging/echowell.1 | sort -u); do
     [ -e "$root$named" ] || fail "the man page names $named, which no package installs"
 done
-for internal in Encoding.h Fields.h Flap.h ServerMessages.h Kernels.h EscapeSet.h; do
+# Every header of the library outside its include/ folders is internal.
+mapfile -t internals < <(find toc -name '*.h' -not -path '*/include/*' -printf '%f\n' | sort)
+for internal in "${internals[@]}"; do
     if find "$root/usr/include" -name "$internal" | grep -q .; then fail "internal header $internal installed"; fi
 done
 

@@ -1,7 +1,7 @@
 // Room ids start at 0 on some servers, so a position is free by its InUse
 // flag; a free position still reads as id 0 with an empty name, as it always
 // has for GetChatName and the chat commands.
-#include <zemtocsock/ChatRegistry.h>
+#include "ChatRegistry.h"
 
 namespace toc {
 

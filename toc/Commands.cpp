@@ -1,5 +1,5 @@
 // The client commands: each composes one line and sends it on the data channel.
-#include <zemtocsock/ZemTOCSock.h>
+#include "ZemTOCSockImpl.h"
 
 #include <limits>
 #include <stdexcept>
@@ -83,7 +83,7 @@ CommandTooLong::CommandTooLong(std::string_view command, std::size_t payload)
 {
 }
 
-void ZemTOCSock::CheckCommandLength(const std::string& frame)
+void ZemTOCSock::Impl::CheckCommandLength(const std::string& frame)
 {
     const std::size_t payload = frame.size() - flap::kHeaderSize + 1;
     if (payload > kMaxCommandPayload) {
@@ -92,7 +92,7 @@ void ZemTOCSock::CheckCommandLength(const std::string& frame)
     }
 }
 
-void ZemTOCSock::SendCommand(std::string& frame)
+void ZemTOCSock::Impl::SendCommand(std::string& frame)
 {
     // Checked before the connection is looked at: a line the server would
     // refuse is the caller's mistake whether or not it could go out now.
@@ -100,8 +100,8 @@ void ZemTOCSock::SendCommand(std::string& frame)
     SendFrame(flap::Channel::Data, frame);
 }
 
-std::string ZemTOCSock::SignOnLine(std::string_view authServer, std::int32_t port, std::string_view screenName,
-                                   std::string_view roastedPassword)
+std::string ZemTOCSock::Impl::SignOnLine(std::string_view authServer, std::int32_t port, std::string_view screenName,
+                                         std::string_view roastedPassword)
 {
     CommandLine line("toc2_login ", authServer.size() + screenName.size() + roastedPassword.size());
     line.Bare(authServer).Bare(std::to_string(port)).Bare(screenName).Bare(roastedPassword).Bare(kSignOnRest);
@@ -110,34 +110,35 @@ std::string ZemTOCSock::SignOnLine(std::string_view authServer, std::int32_t por
 
 void ZemTOCSock::JoinChat(const std::string& strRoomName, std::int16_t intExchange)
 {
-    SendCommand(CommandLine("toc_chat_join ").Quoted(std::to_string(intExchange)).Quoted(TrimBlanks(strRoomName)).Frame());
+    m_Impl->SendCommand(
+        CommandLine("toc_chat_join ").Quoted(std::to_string(intExchange)).Quoted(TrimBlanks(strRoomName)).Frame());
 }
 
 void ZemTOCSock::LeaveChat(const std::string& strChatName, std::int32_t lngChatID)
 {
-    const auto id = Chats.IDFor(strChatName, lngChatID);
+    const auto id = m_Impl->Chats.IDFor(strChatName, lngChatID);
     if (!id)
         return;
-    SendCommand(CommandLine("toc_chat_leave ").Quoted(std::to_string(*id)).Frame());
+    m_Impl->SendCommand(CommandLine("toc_chat_leave ").Quoted(std::to_string(*id)).Frame());
 }
 
 void ZemTOCSock::SendChat(const std::string& strChatName, const std::string& strMessage, std::int32_t lngChatID)
 {
-    const auto id = Chats.IDFor(strChatName, lngChatID);
+    const auto id = m_Impl->Chats.IDFor(strChatName, lngChatID);
     if (!id)
         return;
-    SendCommand(CommandLine("toc_chat_send ").Quoted(std::to_string(*id)).Quoted(strMessage).Frame());
+    m_Impl->SendCommand(CommandLine("toc_chat_send ").Quoted(std::to_string(*id)).Quoted(strMessage).Frame());
 }
 
 void ZemTOCSock::GetProfile(const std::string& strUserName)
 {
-    SendCommand(CommandLine("toc_get_info ").Quoted(NormalizeName(strUserName)).Frame());
+    m_Impl->SendCommand(CommandLine("toc_get_info ").Quoted(NormalizeName(strUserName)).Frame());
 }
 
 void ZemTOCSock::SendIM(const std::string& strUserName, const std::string& strMessage, bool AutoResponse)
 {
     CommandLine line = SendIMLine(strUserName, strMessage, AutoResponse);
-    SendCommand(line.Frame());
+    m_Impl->SendCommand(line.Frame());
 }
 
 std::size_t ZemTOCSock::SendIMPayloadSize(std::string_view strUserName, std::string_view strMessage, bool AutoResponse)
@@ -147,27 +148,27 @@ std::size_t ZemTOCSock::SendIMPayloadSize(std::string_view strUserName, std::str
 
 void ZemTOCSock::ChangePassword(const std::string& strOldPassword, const std::string& strNewPassword)
 {
-    SendCommand(CommandLine("toc_change_passwd ").Quoted(strOldPassword).Quoted(strNewPassword).Frame());
+    m_Impl->SendCommand(CommandLine("toc_change_passwd ").Quoted(strOldPassword).Quoted(strNewPassword).Frame());
 }
 
 void ZemTOCSock::FormatUserName(const std::string& strFormatted)
 {
-    SendCommand(CommandLine("toc_format_nickname ").Quoted(strFormatted).Frame());
+    m_Impl->SendCommand(CommandLine("toc_format_nickname ").Quoted(strFormatted).Frame());
 }
 
 void ZemTOCSock::SetAwayMessage(const std::string& strAwayMessage)
 {
-    SendCommand(CommandLine("toc_set_away ").Quoted(strAwayMessage).Frame());
+    m_Impl->SendCommand(CommandLine("toc_set_away ").Quoted(strAwayMessage).Frame());
 }
 
 void ZemTOCSock::SetProfile(const std::string& strProfile)
 {
-    SendCommand(CommandLine("toc_set_info ").Quoted(strProfile).Frame());
+    m_Impl->SendCommand(CommandLine("toc_set_info ").Quoted(strProfile).Frame());
 }
 
 void ZemTOCSock::GetStatus(const std::string& strUserName)
 {
-    SendCommand(CommandLine("toc_get_status ").Quoted(NormalizeName(strUserName)).Frame());
+    m_Impl->SendCommand(CommandLine("toc_get_status ").Quoted(NormalizeName(strUserName)).Frame());
 }
 
 void ZemTOCSock::SetIdleTime(std::int32_t lngMinutes)
@@ -175,30 +176,31 @@ void ZemTOCSock::SetIdleTime(std::int32_t lngMinutes)
     const std::int64_t seconds = static_cast<std::int64_t>(lngMinutes) * 60;
     if (seconds > std::numeric_limits<std::int32_t>::max() || seconds < std::numeric_limits<std::int32_t>::min())
         throw std::overflow_error("SetIdleTime: " + std::to_string(lngMinutes) + " minutes overflow a 32-bit count of seconds");
-    SendCommand(CommandLine("toc_set_idle ").Quoted(std::to_string(seconds)).Frame());
+    m_Impl->SendCommand(CommandLine("toc_set_idle ").Quoted(std::to_string(seconds)).Frame());
 }
 
 void ZemTOCSock::AcceptChatInvite(std::int32_t lngChatID)
 {
-    SendCommand(CommandLine("toc_chat_accept ").Quoted(std::to_string(lngChatID)).Frame());
+    m_Impl->SendCommand(CommandLine("toc_chat_accept ").Quoted(std::to_string(lngChatID)).Frame());
 }
 
 void ZemTOCSock::InviteUsers(const std::string& strChatName, const std::string& strInviteMessage,
                              const std::string& strUsers, std::int32_t lngChatID)
 {
-    const auto id = Chats.IDFor(strChatName, lngChatID);
+    const auto id = m_Impl->Chats.IDFor(strChatName, lngChatID);
     if (!id)
         return;
-    SendCommand(CommandLine("toc_chat_invite ")
-                      .Quoted(std::to_string(*id))
-                      .Quoted(strInviteMessage)
-                      .Quoted(NormalizeName(strUsers))
-                      .Frame());
+    m_Impl->SendCommand(CommandLine("toc_chat_invite ")
+                            .Quoted(std::to_string(*id))
+                            .Quoted(strInviteMessage)
+                            .Quoted(NormalizeName(strUsers))
+                            .Frame());
 }
 
 void ZemTOCSock::WarnUser(const std::string& strUserName, bool blnAnonymous)
 {
-    SendCommand(CommandLine("toc_evil ").Quoted(NormalizeName(strUserName)).Quoted(blnAnonymous ? "anon" : "norm").Frame());
+    m_Impl->SendCommand(
+        CommandLine("toc_evil ").Quoted(NormalizeName(strUserName)).Quoted(blnAnonymous ? "anon" : "norm").Frame());
 }
 
 void ZemTOCSock::AddBuddy(const std::string& strGroup, const std::string& strBuddy)
@@ -206,53 +208,53 @@ void ZemTOCSock::AddBuddy(const std::string& strGroup, const std::string& strBud
     // One small buddy-list text: a group line and a buddy line. The quoting
     // applies to the whole text, so the names are escaped within it.
     std::string config = "g:" + strGroup + "\nb:" + strBuddy + "\n";
-    SendCommand(CommandLine("toc2_new_buddies ").Quoted(config).Frame());
+    m_Impl->SendCommand(CommandLine("toc2_new_buddies ").Quoted(config).Frame());
 }
 
 void ZemTOCSock::RemoveBuddy(const std::string& strGroup, const std::string& strBuddy)
 {
-    SendCommand(CommandLine("toc2_remove_buddy ").Quoted(strBuddy).Quoted(strGroup).Frame());
+    m_Impl->SendCommand(CommandLine("toc2_remove_buddy ").Quoted(strBuddy).Quoted(strGroup).Frame());
 }
 
 void ZemTOCSock::AddGroup(const std::string& strGroup)
 {
-    SendCommand(CommandLine("toc2_new_group ").Quoted(strGroup).Frame());
+    m_Impl->SendCommand(CommandLine("toc2_new_group ").Quoted(strGroup).Frame());
 }
 
 void ZemTOCSock::RemoveGroup(const std::string& strGroup)
 {
-    SendCommand(CommandLine("toc2_del_group ").Quoted(strGroup).Frame());
+    m_Impl->SendCommand(CommandLine("toc2_del_group ").Quoted(strGroup).Frame());
 }
 
 void ZemTOCSock::BlockUser(const std::string& strUserName)
 {
-    SendCommand(CommandLine("toc2_add_deny ").Quoted(NormalizeName(strUserName)).Frame());
+    m_Impl->SendCommand(CommandLine("toc2_add_deny ").Quoted(NormalizeName(strUserName)).Frame());
 }
 
 void ZemTOCSock::UnblockUser(const std::string& strUserName)
 {
-    SendCommand(CommandLine("toc2_remove_deny ").Quoted(NormalizeName(strUserName)).Frame());
+    m_Impl->SendCommand(CommandLine("toc2_remove_deny ").Quoted(NormalizeName(strUserName)).Frame());
 }
 
 void ZemTOCSock::AddPrivateUser(const std::string& strUserName)
 {
-    SendCommand(CommandLine("toc2_add_permit ").Quoted(NormalizeName(strUserName)).Frame());
+    m_Impl->SendCommand(CommandLine("toc2_add_permit ").Quoted(NormalizeName(strUserName)).Frame());
 }
 
 void ZemTOCSock::RemovePrivateUser(const std::string& strUserName)
 {
-    SendCommand(CommandLine("toc2_remove_permit ").Quoted(NormalizeName(strUserName)).Frame());
+    m_Impl->SendCommand(CommandLine("toc2_remove_permit ").Quoted(NormalizeName(strUserName)).Frame());
 }
 
 void ZemTOCSock::SetPrivacy(std::int16_t intMode)
 {
     // TOC2 servers know the mode command only by its TOC2 name.
-    SendCommand(CommandLine("toc2_set_pdmode ").Bare(std::to_string(intMode)).Frame());
+    m_Impl->SendCommand(CommandLine("toc2_set_pdmode ").Bare(std::to_string(intMode)).Frame());
 }
 
 void ZemTOCSock::SetCapability(const std::string& strCapUUID)
 {
-    SendCommand(CommandLine("toc_set_caps ").Quoted(strCapUUID).Frame());
+    m_Impl->SendCommand(CommandLine("toc_set_caps ").Quoted(strCapUUID).Frame());
 }
 
 } // namespace toc

@@ -2,7 +2,7 @@
 // has decoded it: the event it raises, and for the chat messages the
 // registry kept in step. An event that takes its arguments by reference gets
 // the control's own copies, which the host may change.
-#include <zemtocsock/ZemTOCSock.h>
+#include "ZemTOCSockImpl.h"
 
 #include <zemtocsock/RemoveHtml.h>
 #include "ServerMessages.h"
@@ -15,7 +15,7 @@ std::string Text(std::string_view view) { return std::string(view); }
 
 } // namespace
 
-void ZemTOCSock::Raise(const server::Error& message)
+void ZemTOCSock::Impl::Raise(const server::Error& message)
 {
     m_ServerErrorOnConnection = true;
     std::int16_t intErrorCode = message.Code;
@@ -23,7 +23,7 @@ void ZemTOCSock::Raise(const server::Error& message)
     Events().Error(intErrorCode, strError);
 }
 
-void ZemTOCSock::Raise(const server::ImInEnc2& message)
+void ZemTOCSock::Impl::Raise(const server::ImInEnc2& message)
 {
     std::string strUserName = Text(message.Sender);
     std::string strMessage = Text(message.Text);
@@ -32,29 +32,29 @@ void ZemTOCSock::Raise(const server::ImInEnc2& message)
     Events().InstantMessage(strUserName, strMessage, blnAutoResponse, strUserClass);
 }
 
-void ZemTOCSock::Raise(const server::UpdateBuddy2& message)
+void ZemTOCSock::Impl::Raise(const server::UpdateBuddy2& message)
 {
     Events().BuddyUpdate(message.Buddy, message.Online, message.WarningLevel, message.OnlineTime, message.IdleTime,
                          message.UserClass);
 }
 
-void ZemTOCSock::Raise(const server::BuddyCaps2& message)
+void ZemTOCSock::Impl::Raise(const server::BuddyCaps2& message)
 {
     Events().BuddyCapabilities(message.User, message.Capabilities);
 }
 
-void ZemTOCSock::Raise(const server::Bart2& message)
+void ZemTOCSock::Impl::Raise(const server::Bart2& message)
 {
     Events().BuddyBart(message.User, message.Bart);
 }
 
-void ZemTOCSock::Raise(const server::GotoUrl& message)
+void ZemTOCSock::Impl::Raise(const server::GotoUrl& message)
 {
     std::string strURL = Text(message.Url);
     Events().UserProfile(strURL);
 }
 
-void ZemTOCSock::Raise(const server::Eviled& message)
+void ZemTOCSock::Impl::Raise(const server::Eviled& message)
 {
     // The level goes to the host as text, written back in decimal.
     std::string intWarningLevel = std::to_string(message.WarningLevel);
@@ -62,24 +62,24 @@ void ZemTOCSock::Raise(const server::Eviled& message)
     Events().Warned(intWarningLevel, strFromUser);
 }
 
-void ZemTOCSock::Raise(const server::ClientEvent2& message)
+void ZemTOCSock::Impl::Raise(const server::ClientEvent2& message)
 {
     std::string strUserName = Text(message.User);
     std::int16_t intTypingStatus = message.TypingStatus;
     Events().TypingStatus(strUserName, intTypingStatus);
 }
 
-void ZemTOCSock::Raise(const server::AdminNickStatus&)
+void ZemTOCSock::Impl::Raise(const server::AdminNickStatus&)
 {
     Events().ScreennameFormat(m_FormattedName);
 }
 
-void ZemTOCSock::Raise(const server::AdminPasswdStatus&)
+void ZemTOCSock::Impl::Raise(const server::AdminPasswdStatus&)
 {
     Events().PasswordChanged();
 }
 
-void ZemTOCSock::Raise(const server::RvousPropose& message)
+void ZemTOCSock::Impl::Raise(const server::RvousPropose& message)
 {
     std::string strUserName = Text(message.User);
     std::string strUUID = Text(message.UUID);
@@ -91,22 +91,22 @@ void ZemTOCSock::Raise(const server::RvousPropose& message)
     Events().RendevousRequest(strUserName, strUUID, strCookie, strRendevousIP, strProposerIP, strVerifiedIP, lngPort);
 }
 
-void ZemTOCSock::Raise(const server::ChatJoin& message)
+void ZemTOCSock::Impl::Raise(const server::ChatJoin& message)
 {
     Chats.Register(message.ChatID, message.RoomName);
-    LastChatID = message.ChatID;
+    m_Owner.LastChatID = message.ChatID;
     std::string strChatName = Text(message.RoomName);
     std::int32_t lngChatID = message.ChatID;
     Events().JoinedChat(strChatName, lngChatID);
 }
 
-void ZemTOCSock::Raise(const server::ChatUpdateBuddy& message)
+void ZemTOCSock::Impl::Raise(const server::ChatUpdateBuddy& message)
 {
     for (const std::string_view user : message.Users)
         Events().ChatUserUpdate(user, message.Inside, message.ChatID);
 }
 
-void ZemTOCSock::Raise(const server::ChatInEnc& message)
+void ZemTOCSock::Impl::Raise(const server::ChatInEnc& message)
 {
     std::int32_t lngChatID = message.ChatID;
     std::string strUserName = Text(message.Sender);
@@ -114,14 +114,14 @@ void ZemTOCSock::Raise(const server::ChatInEnc& message)
     Events().ChatMessage(lngChatID, strUserName, strMessage);
 }
 
-void ZemTOCSock::Raise(const server::ChatLeft& message)
+void ZemTOCSock::Impl::Raise(const server::ChatLeft& message)
 {
     Chats.Remove(message.ChatID);
     std::int32_t lngChatID = message.ChatID;
     Events().LeftChat(lngChatID);
 }
 
-void ZemTOCSock::Raise(const server::ChatInvite& message)
+void ZemTOCSock::Impl::Raise(const server::ChatInvite& message)
 {
     std::string strChatName = Text(message.RoomName);
     std::int32_t lngChatID = message.ChatID;
@@ -130,7 +130,7 @@ void ZemTOCSock::Raise(const server::ChatInvite& message)
     Events().ChatInvite(strChatName, lngChatID, strFromUser, strInviteMessage);
 }
 
-void ZemTOCSock::Raise(const server::Inserted2& message)
+void ZemTOCSock::Impl::Raise(const server::Inserted2& message)
 {
     std::string name = Text(message.Name);
     switch (message.Record) {
@@ -146,9 +146,9 @@ void ZemTOCSock::Raise(const server::Inserted2& message)
     }
 }
 
-void ZemTOCSock::Raise(const server::Updated2&) {}
+void ZemTOCSock::Impl::Raise(const server::Updated2&) {}
 
-void ZemTOCSock::Raise(const server::Deleted2& message)
+void ZemTOCSock::Impl::Raise(const server::Deleted2& message)
 {
     std::string name = Text(message.Name);
     switch (message.Record) {
@@ -165,7 +165,7 @@ void ZemTOCSock::Raise(const server::Deleted2& message)
 
 std::string ZemTOCSock::GetChatName(std::int32_t lngChatID) const
 {
-    const auto name = Chats.FindName(lngChatID);
+    const auto name = m_Impl->Chats.FindName(lngChatID);
     return name ? std::string(*name) : std::string("[No Chat Name Found for ID]");
 }
 

@@ -2,7 +2,7 @@
 // the frame handler, and each channel-2 message through the one table that
 // routes its command word to its decoder and its event: made from the list
 // of messages, so no message goes without a route.
-#include <zemtocsock/ZemTOCSock.h>
+#include "ZemTOCSockImpl.h"
 
 #include "Flap.h"
 #include "ServerMessages.h"
@@ -10,13 +10,13 @@
 namespace toc {
 
 template <typename Message>
-void ZemTOCSock::Handle(std::string_view payload)
+void ZemTOCSock::Impl::Handle(std::string_view payload)
 {
     if (const std::optional<Message> message = server::Decode<Message>(payload))
         Raise(*message);
 }
 
-std::size_t ZemTOCSock::Receive(std::string_view bytes)
+std::size_t ZemTOCSock::Impl::Receive(std::string_view bytes)
 {
     flap::FrameCutter cutter(bytes);
     while (const auto frame = cutter.Next())
@@ -24,7 +24,7 @@ std::size_t ZemTOCSock::Receive(std::string_view bytes)
     return cutter.Consumed();
 }
 
-void ZemTOCSock::ProcessPacket(std::string_view strPacket)
+void ZemTOCSock::Impl::ProcessPacket(std::string_view strPacket)
 {
     Events().IncomingPacket(strPacket);
     if (strPacket.size() < flap::kHeaderSize)

@@ -2,7 +2,7 @@
 // frame and the toc2_login line), then SIGN_ON, NICK and the CONFIG2
 // configuration, whose "done:" line raises LoggedIn and is answered with
 // toc_init_done.
-#include <zemtocsock/ZemTOCSock.h>
+#include "ZemTOCSockImpl.h"
 
 #include "Encoding.h"
 #include "Flap.h"
@@ -36,7 +36,7 @@ std::size_t FindDoneLine(std::string_view text, std::size_t from)
 
 } // namespace
 
-void ZemTOCSock::SendSignOn()
+void ZemTOCSock::Impl::SendSignOn()
 {
     std::string signOn(kSignOnFrameStart);
     signOn += WordToBytes(static_cast<std::int32_t>(m_ScreenName.size()));
@@ -47,15 +47,15 @@ void ZemTOCSock::SendSignOn()
     SendCommand(line);
 }
 
-void ZemTOCSock::Raise(const server::SignOn&) {}
+void ZemTOCSock::Impl::Raise(const server::SignOn&) {}
 
-void ZemTOCSock::Raise(const server::Nick& message)
+void ZemTOCSock::Impl::Raise(const server::Nick& message)
 {
     m_FormattedName = message.FormattedName;
     Events().ScreennameFormat(m_FormattedName);
 }
 
-void ZemTOCSock::Raise(const server::Config2& message)
+void ZemTOCSock::Impl::Raise(const server::Config2& message)
 {
     // A configuration may come in several CONFIG2 messages; it is complete
     // with the one that brings its "done:" line. The search starts a little
@@ -73,7 +73,7 @@ void ZemTOCSock::Raise(const server::Config2& message)
     Send(flap::Channel::Data, "toc_init_done");
 }
 
-void ZemTOCSock::ReadConfiguration(std::string_view text)
+void ZemTOCSock::Impl::ReadConfiguration(std::string_view text)
 {
     StringList buddyList;
     StringList blockList;

@@ -2,7 +2,7 @@
 // notifications. Sock_DataArrival hands each arrival to the receive core
 // (toc/ProcessPacket.cpp); this file alone deals with events that run other
 // notifications inside them, and with a frame whose handling fails.
-#include <zemtocsock/ZemTOCSock.h>
+#include "ZemTOCSockImpl.h"
 
 #include <utility>
 
@@ -45,7 +45,7 @@ private:
 // leave for it: a socket may report more bytes, or a new connection, while
 // one of the arrival's events runs (a dialog's event loop opened by a
 // handler does so).
-struct ZemTOCSock::Arrival {
+struct ZemTOCSock::Impl::Arrival {
     // More bytes came: the arrival reads them once its frames are delivered,
     // so frames stay in order.
     bool MoreBytes = false;
@@ -54,28 +54,40 @@ struct ZemTOCSock::Arrival {
     bool NewConnection = false;
 };
 
-ZemTOCSock::ZemTOCSock(std::unique_ptr<platform::TcpSocket> sock, platform::ControlHost* host)
-    : Sock(std::move(sock)), imgSockLogo(MakeSockLogo()), m_Host(host), m_Events(&NoEvents())
+ZemTOCSock::Impl::Impl(ZemTOCSock& owner, std::unique_ptr<platform::TcpSocket> sock, platform::ControlHost* host)
+    : m_Owner(owner), Sock(std::move(sock)), imgSockLogo(MakeSockLogo()), m_Host(host), m_Events(&NoEvents())
 {
     Sock->SetListener(this);
-    UserControl_Resize();
     Chats.FreeAll();
 }
 
-ZemTOCSock::~ZemTOCSock()
+ZemTOCSock::Impl::~Impl()
 {
     Sock->SetListener(nullptr);
 }
 
+ZemTOCSock::ZemTOCSock(std::unique_ptr<platform::TcpSocket> sock, platform::ControlHost* host)
+    : m_Impl(std::make_unique<Impl>(*this, std::move(sock), host))
+{
+    UserControl_Resize();
+}
+
+ZemTOCSock::~ZemTOCSock() = default;
+
 void ZemTOCSock::SetEvents(ZemTOCSockEvents* events)
 {
-    m_Events = events ? events : &NoEvents();
+    m_Impl->m_Events = events ? events : &NoEvents();
 }
 
 void ZemTOCSock::UserControl_Resize()
 {
-    if (m_Host)
-        m_Host->SetControlSize(imgSockLogo.Width, imgSockLogo.Height);
+    if (m_Impl->m_Host)
+        m_Impl->m_Host->SetControlSize(m_Impl->imgSockLogo.Width, m_Impl->imgSockLogo.Height);
+}
+
+const SockLogo& ZemTOCSock::Logo() const
+{
+    return m_Impl->imgSockLogo;
 }
 
 void ZemTOCSock::Login(const std::string& UserName, const std::string& Password, const std::string& TOCServer,
@@ -89,32 +101,34 @@ void ZemTOCSock::Login(const std::string& UserName, const std::string& Password,
     // The sign-on line goes out only once the server has answered; a line
     // it would refuse is known now, and is refused before anything changes
     // or a connection is made for nothing.
-    CheckCommandLength(SignOnLine(authServer, Port, screenName, roastedPassword));
-    Chats.FreeAll();
-    m_ScreenName = std::move(screenName);
-    m_RoastedPassword = std::move(roastedPassword);
-    m_TOCServer = std::string(TrimBlanks(TOCServer));
-    m_Port = Port;
-    m_AuthServer = std::string(authServer);
-    m_LoggedInOnConnection = false;
-    m_ServerErrorOnConnection = false;
-    Sock->Close();
-    Sock->Connect(m_TOCServer, m_Port);
+    Impl::CheckCommandLength(Impl::SignOnLine(authServer, Port, screenName, roastedPassword));
+    Impl& d = *m_Impl;
+    d.Chats.FreeAll();
+    d.m_ScreenName = std::move(screenName);
+    d.m_RoastedPassword = std::move(roastedPassword);
+    d.m_TOCServer = std::string(TrimBlanks(TOCServer));
+    d.m_Port = Port;
+    d.m_AuthServer = std::string(authServer);
+    d.m_LoggedInOnConnection = false;
+    d.m_ServerErrorOnConnection = false;
+    d.Sock->Close();
+    d.Sock->Connect(d.m_TOCServer, d.m_Port);
 }
 
 void ZemTOCSock::LogOff()
 {
-    Chats.FreeAll();
-    m_LoggedInOnConnection = false;
-    m_ServerErrorOnConnection = false;
-    Sock->Close();
-    ReleaseReceiveBuffers();
-    Events().LoggedOut(m_ScreenName);
-    m_ScreenName.clear();
-    m_RoastedPassword.clear();
-    m_AuthServer.clear();
-    m_TOCServer.clear();
-    m_Port = kPortAfterLogOff;
+    Impl& d = *m_Impl;
+    d.Chats.FreeAll();
+    d.m_LoggedInOnConnection = false;
+    d.m_ServerErrorOnConnection = false;
+    d.Sock->Close();
+    d.ReleaseReceiveBuffers();
+    d.Events().LoggedOut(d.m_ScreenName);
+    d.m_ScreenName.clear();
+    d.m_RoastedPassword.clear();
+    d.m_AuthServer.clear();
+    d.m_TOCServer.clear();
+    d.m_Port = kPortAfterLogOff;
     LastChatID = 0;
 }
 
@@ -124,10 +138,10 @@ void ZemTOCSock::SendPacket(std::int16_t intChannel, std::string strData)
     // and costs no sequence number.
     if (intChannel < 0 || intChannel > 0xFF)
         return;
-    Send(static_cast<flap::Channel>(intChannel), strData);
+    m_Impl->Send(static_cast<flap::Channel>(intChannel), strData);
 }
 
-void ZemTOCSock::Send(flap::Channel channel, std::string_view data)
+void ZemTOCSock::Impl::Send(flap::Channel channel, std::string_view data)
 {
     std::string frame;
     frame.reserve(flap::kHeaderSize + data.size() + 1);
@@ -136,7 +150,7 @@ void ZemTOCSock::Send(flap::Channel channel, std::string_view data)
     SendFrame(channel, frame);
 }
 
-void ZemTOCSock::SendFrame(flap::Channel channel, std::string& frame)
+void ZemTOCSock::Impl::SendFrame(flap::Channel channel, std::string& frame)
 {
     if (Sock->State() != platform::TcpSocket::StateConnected)
         return;
@@ -154,7 +168,7 @@ void ZemTOCSock::SendFrame(flap::Channel channel, std::string& frame)
     Sock->SendData(frame);
 }
 
-void ZemTOCSock::Sock_Connect()
+void ZemTOCSock::Impl::Sock_Connect()
 {
     // A new connection starts clean: nothing of an earlier connection's
     // broken frame or unfinished configuration may reach this one. Bytes an
@@ -169,7 +183,7 @@ void ZemTOCSock::Sock_Connect()
     Sock->SendData(std::string("FLAPON\n\n"));
 }
 
-void ZemTOCSock::Sock_DataArrival(std::int32_t)
+void ZemTOCSock::Impl::Sock_DataArrival(std::int32_t)
 {
     if (m_Arrival) {
         m_Arrival->MoreBytes = true;
@@ -205,7 +219,7 @@ void ZemTOCSock::Sock_DataArrival(std::int32_t)
         ReleaseLargeBuffer();
 }
 
-void ZemTOCSock::DeliverFrame(std::string_view frame)
+void ZemTOCSock::Impl::DeliverFrame(std::string_view frame)
 {
     try {
         ProcessPacket(frame);
@@ -216,7 +230,7 @@ void ZemTOCSock::DeliverFrame(std::string_view frame)
     }
 }
 
-void ZemTOCSock::ReleaseLargeBuffer()
+void ZemTOCSock::Impl::ReleaseLargeBuffer()
 {
     // A large arrival (a burst that queued up while the program was busy)
     // leaves a large buffer behind; it is not kept for the small arrivals
@@ -225,7 +239,7 @@ void ZemTOCSock::ReleaseLargeBuffer()
         std::string(m_ReceiveBuffer).swap(m_ReceiveBuffer);
 }
 
-void ZemTOCSock::ReleaseReceiveBuffers()
+void ZemTOCSock::Impl::ReleaseReceiveBuffers()
 {
     // A connection that has ended keeps nothing: neither the start of a
     // frame or configuration it never finished nor the room its arrivals
@@ -238,7 +252,7 @@ void ZemTOCSock::ReleaseReceiveBuffers()
     std::string().swap(m_ReceiveBuffer);
 }
 
-void ZemTOCSock::Sock_Error(const std::string& description)
+void ZemTOCSock::Impl::Sock_Error(const std::string& description)
 {
     ReleaseReceiveBuffers();
     std::string strError = description;
@@ -246,7 +260,7 @@ void ZemTOCSock::Sock_Error(const std::string& description)
     Sock->Close();
 }
 
-void ZemTOCSock::Sock_Close()
+void ZemTOCSock::Impl::Sock_Close()
 {
     ReleaseReceiveBuffers();
     // A server that refuses a sign-on (a wrong password, too many sign-ons)

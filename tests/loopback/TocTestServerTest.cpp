@@ -334,6 +334,37 @@ TEST_F(TocTestServerTest, SurvivesGarbageFramesAndKeepsServing)
     EXPECT_TRUE(server.SignedOn());
 }
 
+TEST_F(TocTestServerTest, HangsUpOnBytesThatDoNotStartAFrame)
+{
+    // Frames the server would take, each with its '*' marker replaced: the
+    // client's sign-on frame, and a line once signed on.
+    const auto unmarked = [](char first, std::string frame) {
+        frame[0] = first;
+        return frame;
+    };
+    const std::string signOnFrame = Frame(1, 0, std::string("\0\0\0\1\0\1\0\x09testalice", 17));
+    const std::string line = Frame(2, 3, std::string("toc_get_info \"testbob\"\0", 23));
+    for (const char first : {'\0', '#', 'F', '\xff'}) {
+        {
+            RawClient client(server.Port());
+            ASSERT_TRUE(client.Connected());
+            client.Send("FLAPON\n\n");
+            ASSERT_TRUE(TocTestServer::WaitFor([&] { return !client.Frames().empty(); }));
+            client.Send(unmarked(first, signOnFrame));
+            EXPECT_TRUE(client.WaitForClose()) << "sign-on frame starting " << Printable(std::string(1, first));
+        }
+        {
+            RawClient client(server.Port());
+            ASSERT_TRUE(client.SignOn("testalice"));
+            const std::size_t before = client.Lines().size();
+            client.Send(unmarked(first, line));
+            EXPECT_TRUE(client.WaitForClose()) << "line starting " << Printable(std::string(1, first));
+            EXPECT_EQ(client.Lines().size(), before);
+            EXPECT_NE(server.ReceivedLines().back(), "toc_get_info \"testbob\"");
+        }
+    }
+}
+
 TEST_F(TocTestServerTest, ResetsWithRstAndClosesWithFin)
 {
     // A plain socket, because Qt reports a reset the same way as a close.

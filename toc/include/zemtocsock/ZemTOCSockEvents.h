@@ -29,8 +29,9 @@ using StringList = std::vector<std::string>;
 /// Events are raised synchronously, on the owner's thread, inside the
 /// control's handling of a frame or of a call. A handler may call any method
 /// of the control, which acts at once (a command is sent before the control
-/// has finished with the current frame). A handler that throws ends the
-/// handling of its own frame only: the frames after it are still read.
+/// has finished with the current frame). A handler of a frame's event that
+/// throws ends the handling of that frame only: the frames after it are still
+/// read.
 ///
 /// Passing modes: a parameter passed by value arrives as std::string_view or
 /// a plain scalar and is valid for the duration of the call; a parameter passed

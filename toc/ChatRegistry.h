@@ -1,5 +1,11 @@
 #pragma once
 
+// Internal to the toc library: not installed, and not for the programs
+// that use it.
+#ifndef ZEMTOCSOCK_INTERNAL
+#error "an internal header of the toc library"
+#endif
+
 #include <array>
 #include <cstddef>
 #include <cstdint>

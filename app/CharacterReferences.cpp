@@ -10,12 +10,12 @@ namespace {
 constexpr std::uint32_t kLastCodePoint = 0x10FFFF;
 
 struct Decoded {
-    std::size_t Length;       // of the reference, from "&" to ";"
+    std::size_t Length; // of the reference, from "&" to ";"
     std::uint32_t CodePoint;
 };
 
 struct NamedReference {
-    std::string_view Name;    // with its ";"
+    std::string_view Name; // with its ";"
     std::uint32_t CodePoint;
 };
 

@@ -47,12 +47,12 @@ struct Twips {
 
 // How a label looks on the window's background.
 enum class LabelLook {
-    BlueCaption,      // 9.75 points, bold and underlined, blue
-    DarkBlueCaption,  // 9.75 points, bold and underlined, dark blue
-    Status,           // 7.5 points, condensed, bold, dark blue: three lines
-                      // of a status line hold its longest texts
-    Notice,           // 9.75 points, bold, dark blue
-    Warning,          // 8.25 points, bold, dark red that reads on the background
+    BlueCaption,     // 9.75 points, bold and underlined, blue
+    DarkBlueCaption, // 9.75 points, bold and underlined, dark blue
+    Status,          // 7.5 points, condensed, bold, dark blue: three lines
+                     // of a status line hold its longest texts
+    Notice,          // 9.75 points, bold, dark blue
+    Warning,         // 8.25 points, bold, dark red that reads on the background
 };
 
 // One control of the window.

@@ -28,11 +28,11 @@ inline constexpr std::uint32_t WM_RBUTTONDOWN = platform::kRightButtonDown;
 // it is shorter than the field.
 struct NOTIFYICONDATA {
     std::uint32_t cbSize = 0;
-    platform::NotifyAreaListener* hWnd = nullptr;  // the window that gets the callback message
+    platform::NotifyAreaListener* hWnd = nullptr; // the window that gets the callback message
     std::uint32_t uID = 0;
     std::uint32_t uFlags = 0;
     std::uint32_t uCallbackMessage = 0;
-    std::uint32_t hIcon = 0;                        // the program's icon; the shell shows its own copy
+    std::uint32_t hIcon = 0; // the program's icon; the shell shows its own copy
     char szTip[64] = {};
 };
 

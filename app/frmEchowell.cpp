@@ -140,8 +140,8 @@ void frmEchowell::cmdSignOff_Click()
 
 void frmEchowell::cmdCredits_Click()
 {
-    dialogs_.MessageBox("Echowell 3.0, created by Quenby.", platform::MessageIcon::None,
-                        platform::MessageButtons::Ok, kCaption);
+    dialogs_.MessageBox("Echowell 3.0, created by Quenby.", platform::MessageIcon::None, platform::MessageButtons::Ok,
+                        kCaption);
 }
 
 QString frmEchowell::RemoveHtml(const QString& strMessage) const
@@ -149,8 +149,7 @@ QString frmEchowell::RemoveHtml(const QString& strMessage) const
     return FromBytes(toc::RemoveHtml(ToBytes(strMessage)));
 }
 
-void frmEchowell::InstantMessage(std::string& strUserName, std::string& strMessage, bool& blnAutoResponse,
-                                 std::string&)
+void frmEchowell::InstantMessage(std::string& strUserName, std::string& strMessage, bool& blnAutoResponse, std::string&)
 {
     const QString message = FromBytes(DecodeCharacterReferences(toc::RemoveHtml(strMessage)));
 
@@ -226,8 +225,8 @@ void frmEchowell::cmdAway_Click()
         return;
     }
     if (cmdAway->text() == QStringLiteral("Away On?")) {
-        const std::optional<std::string> answer = dialogs_.InputBox(
-            "Enter in an away message.", "Away Message", "I am currently away from my computer right now.");
+        const std::optional<std::string> answer = dialogs_.InputBox("Enter in an away message.", "Away Message",
+                                                                    "I am currently away from my computer right now.");
         // Cancel, Escape or closing the box is a no: the away state stays.
         if (!answer)
             return;

@@ -2,4 +2,7 @@
 // instant message with the user's text.
 #include "Program.h"
 
-int main(int argc, char** argv) { return echowell::RunProgram(argc, argv); }
+int main(int argc, char** argv)
+{
+    return echowell::RunProgram(argc, argv);
+}

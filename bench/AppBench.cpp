@@ -84,8 +84,10 @@ QJsonObject Figure(const QString& name, const QString& label, double value, cons
                    const QString& limitLabel, const QJsonValue& limit, const QJsonValue& ratio, const QString& goal,
                    const QJsonValue& ok)
 {
-    return QJsonObject{{"name", name},   {"run_type", "iteration"}, {"label", label}, {"value", value},
-                       {"unit", unit},   {"limit_label", limitLabel}, {"limit", limit}, {"ratio", ratio},
+    return QJsonObject{{"name", name},   {"run_type", "iteration"},
+                       {"label", label}, {"value", value},
+                       {"unit", unit},   {"limit_label", limitLabel},
+                       {"limit", limit}, {"ratio", ratio},
                        {"goal", goal},   {"ok", ok}};
 }
 
@@ -245,12 +247,13 @@ void Bursts(Session& s, long total, int repeats, QJsonArray& out)
         std::fprintf(stderr, " %.2f", t * 1e6);
     std::fprintf(stderr, "\n  window's cost by log fill (us/message):");
     for (int b = 0; b < kFillBuckets; ++b)
-        std::fprintf(stderr, " %.2f", relay.FillTime[static_cast<std::size_t>(b)] /
-                                          static_cast<double>(std::max(1L, relay.FillCount[static_cast<std::size_t>(b)])) * 1e6);
-    std::fprintf(stderr,
-                 "\n  resident %lld -> %lld bytes; heap in use %zu -> %zu, large blocks %zu -> %zu bytes (%zu -> %zu)\n",
-                 before, after, heapBefore.uordblks, heapAfter.uordblks, heapBefore.hblkhd, heapAfter.hblkhd,
-                 heapBefore.hblks, heapAfter.hblks);
+        std::fprintf(stderr, " %.2f",
+                     relay.FillTime[static_cast<std::size_t>(b)] /
+                         static_cast<double>(std::max(1L, relay.FillCount[static_cast<std::size_t>(b)])) * 1e6);
+    std::fprintf(
+        stderr, "\n  resident %lld -> %lld bytes; heap in use %zu -> %zu, large blocks %zu -> %zu bytes (%zu -> %zu)\n",
+        before, after, heapBefore.uordblks, heapAfter.uordblks, heapBefore.hblkhd, heapAfter.hblkhd, heapBefore.hblks,
+        heapAfter.hblks);
     std::fprintf(stderr, "  resident after each burst:");
     for (const long long r : resident)
         std::fprintf(stderr, " %+.2f MB", static_cast<double>(r - before) / (1024 * 1024));
@@ -270,9 +273,9 @@ void Bursts(Session& s, long total, int repeats, QJsonArray& out)
     out.append(Figure("figure_end_to_end_4_memory_large", "  of which in blocks of 128 KiB or more",
                       static_cast<double>(heapAfter.hblkhd) - static_cast<double>(heapBefore.hblkhd), "bytes", "", {},
                       {}, "", {}));
-    out.append(Figure("figure_end_to_end_5_replies", "end to end, replies sent in " + QString::number(repeats) +
-                      " bursts", static_cast<double>(totalReplies), "", "", {}, {}, "exactly 1 per burst",
-                      onePerBurst));
+    out.append(Figure("figure_end_to_end_5_replies",
+                      "end to end, replies sent in " + QString::number(repeats) + " bursts",
+                      static_cast<double>(totalReplies), "", "", {}, {}, "exactly 1 per burst", onePerBurst));
 }
 
 // Two plain sockets on loopback in the same event loop: the accepted one
@@ -284,9 +287,8 @@ public:
         listener_.listen(QHostAddress::LocalHost, 0);
         client_.setSocketOption(QAbstractSocket::LowDelayOption, 1);
         client_.connectToHost(QHostAddress::LocalHost, listener_.serverPort());
-        TocTestServer::WaitFor([&] {
-            return client_.state() == QAbstractSocket::ConnectedState && listener_.hasPendingConnections();
-        });
+        TocTestServer::WaitFor(
+            [&] { return client_.state() == QAbstractSocket::ConnectedState && listener_.hasPendingConnections(); });
         server_.reset(listener_.nextPendingConnection());
         QObject::connect(&client_, &QTcpSocket::readyRead, &client_, [this] {
             clientHas_ += client_.readAll().size();

@@ -80,13 +80,14 @@ void BM_BareFrameLoop(benchmark::State& state)
         std::size_t fields = 0;
         std::size_t at = 0;
         while (at + 6 <= stream.size()) {
-            const std::size_t length = static_cast<unsigned char>(stream[at + 4]) * 256u +
-                                       static_cast<unsigned char>(stream[at + 5]);
+            const std::size_t length =
+                static_cast<unsigned char>(stream[at + 4]) * 256u + static_cast<unsigned char>(stream[at + 5]);
             const std::string_view payload = stream.substr(at + 6, length);
             std::array<std::string_view, 16> parts;
             std::size_t count = 0;
             std::size_t start = 0;
-            for (std::size_t colon; count + 1 < parts.size() && (colon = payload.find(':', start)) != std::string_view::npos;) {
+            for (std::size_t colon;
+                 count + 1 < parts.size() && (colon = payload.find(':', start)) != std::string_view::npos;) {
                 parts[count++] = payload.substr(start, colon - start);
                 start = colon + 1;
             }

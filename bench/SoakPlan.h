@@ -20,13 +20,13 @@ inline constexpr Plan kQuickPlan{800, 400000, 400, 400, 3 * 65536 + 1000, 1000};
 
 // How a sign-on cycle ends.
 enum class Ending {
-    SignOff, // the user presses Sign off
-    ServerClose, // the server closes after sign-on
-    CloseInFrame, // ... in the middle of a frame
-    Reset, // ... with a reset
-    CloseAtLogin, // the server closes during sign-on, without ERROR
+    SignOff,          // the user presses Sign off
+    ServerClose,      // the server closes after sign-on
+    CloseInFrame,     // ... in the middle of a frame
+    Reset,            // ... with a reset
+    CloseAtLogin,     // the server closes during sign-on, without ERROR
     HalfFrameAtLogin, // ... inside a frame
-    WrongPassword, // ERROR, the server closes, the user presses Sign off
+    WrongPassword,    // ERROR, the server closes, the user presses Sign off
 };
 
 // The ending of the given cycle, in a rotation of ten.

@@ -151,8 +151,8 @@ private:
             aways += line.starts_with("toc_set_away") ? 1 : 0;
         std::ostringstream out;
         out << latest << ' ' << (server_.IsOpen(latest) ? 1 : 0) << ' ' << (server_.SignedOn(latest) ? 1 : 0) << ' '
-            << frames.size() << ' ' << (frames.empty() ? -1 : static_cast<long>(frames[0].Sequence)) << ' '
-            << breaks << ' ' << wraps << ' ' << aways;
+            << frames.size() << ' ' << (frames.empty() ? -1 : static_cast<long>(frames[0].Sequence)) << ' ' << breaks
+            << ' ' << wraps << ' ' << aways;
         return out.str();
     }
 

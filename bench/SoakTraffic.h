@@ -43,9 +43,9 @@ private:
 
 struct Event {
     bool Im = false;
-    std::string Line;    // the TOC2 line the server sends
-    std::string Sender;  // for an instant message: the sender as the line names it
-    std::string Logged;  // for an instant message: its text as the log shows it (UTF-8)
+    std::string Line;   // the TOC2 line the server sends
+    std::string Sender; // for an instant message: the sender as the line names it
+    std::string Logged; // for an instant message: its text as the log shows it (UTF-8)
 };
 
 // A piece of message text and what the log shows for it: tags go,
@@ -63,7 +63,10 @@ inline constexpr Piece kPieces[] = {
     {"at 12:30: ", "at 12:30: "},
     {"x > y ", "x > y "},
     {"h\xC3\xA9llo ", "h\xC3\xA9llo "},
-    {"Gr\xC3\xBC\xC3\x9F" "e ", "Gr\xC3\xBC\xC3\x9F" "e "},
+    {"Gr\xC3\xBC\xC3\x9F"
+     "e ",
+     "Gr\xC3\xBC\xC3\x9F"
+     "e "},
     {"\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E ", "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E "},
     {"\xF0\x9F\x98\x80 ", "\xF0\x9F\x98\x80 "},
     {"\xCE\xA9mega ", "\xCE\xA9mega "},
@@ -130,10 +133,10 @@ inline Event MakeEvent(std::uint64_t k)
     // Sizes spread evenly over the orders of magnitude from 1 byte to the
     // largest that fits the server's frame; a few are exactly that large.
     const std::size_t room = kMaxServerPayload - e.Line.size();
-    const std::size_t size = random.Below(100) == 0
-                                 ? room
-                                 : std::max<std::size_t>(1, static_cast<std::size_t>(
-                                                                std::exp(random.Unit() * std::log(double(room)))));
+    const std::size_t size =
+        random.Below(100) == 0
+            ? room
+            : std::max<std::size_t>(1, static_cast<std::size_t>(std::exp(random.Unit() * std::log(double(room)))));
     const std::size_t start = e.Line.size();
     for (int misses = 0; misses < 3;) {
         const Piece& p = kPieces[random.Below(std::size(kPieces))];

@@ -5,4 +5,7 @@
 #include "app/Program.h"
 #include "bench/StartupProbe.h"
 
-int main(int argc, char** argv) { return echowell::RunProgram(argc, argv, &StartupProbe::Watch); }
+int main(int argc, char** argv)
+{
+    return echowell::RunProgram(argc, argv, &StartupProbe::Watch);
+}

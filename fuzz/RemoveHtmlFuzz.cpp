@@ -44,8 +44,7 @@ bool IsUtf8(std::string_view text)
                 return false;
             c = (c << 6) | (next & 0x3F);
         }
-        if ((length == 3 && c < 0x800) || (length == 4 && c < 0x10000) || c > 0x10FFFF ||
-            (c >= 0xD800 && c <= 0xDFFF))
+        if ((length == 3 && c < 0x800) || (length == 4 && c < 0x10000) || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
             return false;
         i += length;
     }

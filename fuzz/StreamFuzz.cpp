@@ -25,10 +25,7 @@ public:
 
     CallbackHost(toc::ZemTOCSock& control, FuzzedDataProvider& choices) : control_(control), choices_(choices) {}
 
-    void InstantMessage(std::string& user, std::string& message, bool&, std::string&) override
-    {
-        Act(user, message);
-    }
+    void InstantMessage(std::string& user, std::string& message, bool&, std::string&) override { Act(user, message); }
     void JoinedChat(std::string& room, std::int32_t& id) override
     {
         Act(room, std::to_string(id));
@@ -51,14 +48,34 @@ private:
             return;
         ++depth_;
         switch (choices_.ConsumeIntegralInRange(0, 9)) {
-        case 0: control_.LogOff(); break;
-        case 1: control_.Login(a, b, "host", 5190); break;
-        case 2: ++Commands; control_.SendIM(a, control_.RemoveHtml(b), true); break;
-        case 3: ++Commands; control_.LeaveChat(a, 0); break;
-        case 4: ++Commands; control_.SendChat(b, a, 0); break;
-        case 5: ++Commands; control_.InviteUsers(a, b, a, 0); break;
-        case 6: ++Commands; control_.JoinChat(a, 4); break;
-        default: break;
+        case 0:
+            control_.LogOff();
+            break;
+        case 1:
+            control_.Login(a, b, "host", 5190);
+            break;
+        case 2:
+            ++Commands;
+            control_.SendIM(a, control_.RemoveHtml(b), true);
+            break;
+        case 3:
+            ++Commands;
+            control_.LeaveChat(a, 0);
+            break;
+        case 4:
+            ++Commands;
+            control_.SendChat(b, a, 0);
+            break;
+        case 5:
+            ++Commands;
+            control_.InviteUsers(a, b, a, 0);
+            break;
+        case 6:
+            ++Commands;
+            control_.JoinChat(a, 4);
+            break;
+        default:
+            break;
         }
         --depth_;
     }
@@ -73,11 +90,14 @@ bool IsOwnFrame(const testing_support::ParsedFrame& f)
 {
     using toc::flap::Channel;
     switch (static_cast<Channel>(f.Channel)) {
-    case Channel::SignOn: return f.Payload.starts_with(std::string_view("\0\0\0\1\0\1", 6));
+    case Channel::SignOn:
+        return f.Payload.starts_with(std::string_view("\0\0\0\1\0\1", 6));
     case Channel::Data:
         return f.Payload.starts_with("toc2_login ") || f.Payload == std::string_view("toc_init_done\0", 14);
-    case Channel::KeepAlive: return f.Payload.empty();
-    default: return false;
+    case Channel::KeepAlive:
+        return f.Payload.empty();
+    default:
+        return false;
     }
 }
 

@@ -30,8 +30,8 @@ public:
 struct NotifyIcon {
     std::uint32_t Id = 0;
     std::uint32_t CallbackMessage = 0;
-    NotifyAreaListener* Listener = nullptr;  // gets the callbacks; may be null
-    std::string Tip;                         // UTF-8
+    NotifyAreaListener* Listener = nullptr; // gets the callbacks; may be null
+    std::string Tip;                        // UTF-8
 };
 
 // The desktop's notification area ("system tray"). The icon image is the

@@ -175,7 +175,8 @@ void ZemTOCSock::SetIdleTime(std::int32_t lngMinutes)
 {
     const std::int64_t seconds = static_cast<std::int64_t>(lngMinutes) * 60;
     if (seconds > std::numeric_limits<std::int32_t>::max() || seconds < std::numeric_limits<std::int32_t>::min())
-        throw std::overflow_error("SetIdleTime: " + std::to_string(lngMinutes) + " minutes overflow a 32-bit count of seconds");
+        throw std::overflow_error("SetIdleTime: " + std::to_string(lngMinutes) +
+                                  " minutes overflow a 32-bit count of seconds");
     m_Impl->SendCommand(CommandLine("toc_set_idle ").Quoted(std::to_string(seconds)).Frame());
 }
 

@@ -91,10 +91,19 @@ std::optional<T> ParseNumber(std::string_view text)
 }
 
 // "as Integer" and "as Long" of the protocol.
-inline std::optional<std::int16_t> AsInteger(std::string_view text) { return ParseNumber<std::int16_t>(text); }
-inline std::optional<std::int32_t> AsLong(std::string_view text) { return ParseNumber<std::int32_t>(text); }
+inline std::optional<std::int16_t> AsInteger(std::string_view text)
+{
+    return ParseNumber<std::int16_t>(text);
+}
+inline std::optional<std::int32_t> AsLong(std::string_view text)
+{
+    return ParseNumber<std::int32_t>(text);
+}
 
 // "true unless F": false only for exactly "F".
-inline bool TrueUnlessF(std::string_view text) { return text != "F"; }
+inline bool TrueUnlessF(std::string_view text)
+{
+    return text != "F";
+}
 
 } // namespace toc

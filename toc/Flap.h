@@ -26,11 +26,11 @@ inline constexpr std::size_t kMaxFrameSize = kHeaderSize + kMaxPayload;
 // The channels of TOC2. A header carries any byte here; a value outside these
 // five is a channel the control does not know.
 enum class Channel : std::uint8_t {
-    SignOn = 1,     // the FLAP sign-on exchange
-    Data = 2,       // TOC2 text: server messages and client commands
+    SignOn = 1, // the FLAP sign-on exchange
+    Data = 2,   // TOC2 text: server messages and client commands
     Error = 3,
     SignOff = 4,
-    KeepAlive = 5,  // answered with an empty frame on the same channel
+    KeepAlive = 5, // answered with an empty frame on the same channel
 };
 
 // The six header bytes, in order, all numbers big-endian:
@@ -44,7 +44,7 @@ struct Header {
 
     flap::Channel Channel = flap::Channel::Data;
     std::uint16_t Sequence = 0;
-    std::uint16_t Length = 0;  // payload bytes after the header
+    std::uint16_t Length = 0; // payload bytes after the header
 
     // Writes the header's kHeaderSize bytes at out.
     constexpr void Pack(char* out) const

@@ -11,7 +11,10 @@ namespace toc {
 
 namespace {
 
-std::string Text(std::string_view view) { return std::string(view); }
+std::string Text(std::string_view view)
+{
+    return std::string(view);
+}
 
 } // namespace
 
@@ -140,9 +143,15 @@ void ZemTOCSock::Impl::Raise(const server::Inserted2& message)
         Events().BuddyAdded(strGroup, name, strAlias);
         break;
     }
-    case server::ListRecord::Group: Events().GroupAdded(name); break;
-    case server::ListRecord::Permit: Events().PrivateBuddyAdded(name); break;
-    case server::ListRecord::Deny: Events().BuddyBlocked(name); break;
+    case server::ListRecord::Group:
+        Events().GroupAdded(name);
+        break;
+    case server::ListRecord::Permit:
+        Events().PrivateBuddyAdded(name);
+        break;
+    case server::ListRecord::Deny:
+        Events().BuddyBlocked(name);
+        break;
     }
 }
 
@@ -157,9 +166,15 @@ void ZemTOCSock::Impl::Raise(const server::Deleted2& message)
         Events().BuddyRemoved(strGroup, name);
         break;
     }
-    case server::ListRecord::Group: Events().GroupRemoved(name); break;
-    case server::ListRecord::Permit: Events().PrivateBuddyRemoved(name); break;
-    case server::ListRecord::Deny: Events().BuddyUnblocked(name); break;
+    case server::ListRecord::Group:
+        Events().GroupRemoved(name);
+        break;
+    case server::ListRecord::Permit:
+        Events().PrivateBuddyRemoved(name);
+        break;
+    case server::ListRecord::Deny:
+        Events().BuddyUnblocked(name);
+        break;
     }
 }
 

@@ -58,11 +58,16 @@ std::optional<ListRecord> ReadListRecord(std::string_view field)
     if (field.size() != 1)
         return std::nullopt;
     switch (field[0]) {
-    case static_cast<char>(ListRecord::Buddy): return ListRecord::Buddy;
-    case static_cast<char>(ListRecord::Group): return ListRecord::Group;
-    case static_cast<char>(ListRecord::Permit): return ListRecord::Permit;
-    case static_cast<char>(ListRecord::Deny): return ListRecord::Deny;
-    default: return std::nullopt;
+    case static_cast<char>(ListRecord::Buddy):
+        return ListRecord::Buddy;
+    case static_cast<char>(ListRecord::Group):
+        return ListRecord::Group;
+    case static_cast<char>(ListRecord::Permit):
+        return ListRecord::Permit;
+    case static_cast<char>(ListRecord::Deny):
+        return ListRecord::Deny;
+    default:
+        return std::nullopt;
     }
 }
 
@@ -147,10 +152,10 @@ std::optional<Error> Decode<Error>(std::string_view payload)
         FieldReader chat(payload, Error::kChatParts);
         const std::string_view room = chat.Text(Error::kRoom);
         const std::string_view reason = chat.Text(Error::kReason);
-        const std::string_view why = reason == "24" ? "': Chat Full"
-                                   : reason == "48" ? "': Rated"
-                                   : reason == "74" ? "': Ejected"
-                                                    : "': Unknown error";
+        const std::string_view why = reason == "24"   ? "': Chat Full"
+                                     : reason == "48" ? "': Rated"
+                                     : reason == "74" ? "': Ejected"
+                                                      : "': Unknown error";
         return chat.Valid(Error{number, Joined("Could not join chat '", room, why)});
     }
     if (code == "989" && hasArgument) {

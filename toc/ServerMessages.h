@@ -99,7 +99,7 @@ struct Error {
     static constexpr std::size_t kParts = 3;
     static constexpr std::size_t kCode = 1;
     static constexpr std::size_t kArgument = 2;
-    static constexpr std::size_t kChatParts = 4;  // 951: could not join a chat
+    static constexpr std::size_t kChatParts = 4; // 951: could not join a chat
     static constexpr std::size_t kRoom = 2;
     static constexpr std::size_t kReason = 3;
     std::int16_t Code = 0;
@@ -121,7 +121,7 @@ struct UpdateBuddy2 {
     static constexpr std::size_t kIdleTime = 5;
     static constexpr std::size_t kUserClass = 6;
     std::string_view Buddy;
-    bool Online = false;  // true unless "F"
+    bool Online = false; // true unless "F"
     std::int16_t WarningLevel = 0;
     std::int32_t OnlineTime = 0;
     std::int32_t IdleTime = 0;
@@ -224,7 +224,7 @@ struct ImInEnc2 {
     static constexpr std::size_t kUserClass = 5;
     static constexpr std::size_t kText = 9;
     std::string_view Sender;
-    bool AutoResponse = false;  // true unless "F"
+    bool AutoResponse = false; // true unless "F"
     std::string_view UserClass;
     std::string_view Text;
 };
@@ -237,8 +237,8 @@ std::optional<ImInEnc2> Decode<ImInEnc2>(std::string_view payload);
 enum class ListRecord : char {
     Buddy = 'b',
     Group = 'g',
-    Permit = 'p',  // an entry of the private (permit) list
-    Deny = 'd',    // a blocked user
+    Permit = 'p', // an entry of the private (permit) list
+    Deny = 'd',   // a blocked user
 };
 
 // INSERTED2:b:<alias>:<buddy>:<group...>, or INSERTED2:<g|p|d>:<name...>
@@ -252,8 +252,8 @@ struct Inserted2 {
     static constexpr std::size_t kNameParts = 3;
     static constexpr std::size_t kName = 2;
     ListRecord Record = ListRecord::Buddy;
-    std::string_view Name;   // the buddy, group, permitted or blocked user
-    std::string_view Alias;  // a buddy's only
+    std::string_view Name;  // the buddy, group, permitted or blocked user
+    std::string_view Alias; // a buddy's only
     std::string_view Group; // a buddy's only
 };
 
@@ -290,13 +290,13 @@ std::optional<Updated2> Decode<Updated2>(std::string_view payload);
 struct Deleted2 {
     static constexpr std::string_view kWord = "DELETED2";
     static constexpr std::size_t kRecord = 1;
-    static constexpr std::size_t kBuddyParts = 4;  // b and p
+    static constexpr std::size_t kBuddyParts = 4; // b and p
     static constexpr std::size_t kBuddy = 2;
     static constexpr std::size_t kGroup = 3;
-    static constexpr std::size_t kNameParts = 3;   // g and d
+    static constexpr std::size_t kNameParts = 3; // g and d
     static constexpr std::size_t kName = 2;
     ListRecord Record = ListRecord::Buddy;
-    std::string_view Name;   // the buddy, group, permitted or blocked user
+    std::string_view Name;  // the buddy, group, permitted or blocked user
     std::string_view Group; // a buddy's only
 };
 

@@ -53,7 +53,7 @@ TEST_F(AccessibilityTest, EveryControlHasANameAndARole)
         QWidget* Control;
         QString Name;
         QAccessible::Role Role;
-        QLabel* Caption;  // the label that names it, if any
+        QLabel* Caption; // the label that names it, if any
     } cases[] = {
         {"txtSN", w.txtSN, "Screen Name", QAccessible::EditableText, w.lblMisc[0]},
         {"txtPW", w.txtPW, "Password", QAccessible::EditableText, w.lblMisc[2]},
@@ -95,7 +95,7 @@ TEST_F(AccessibilityTest, EveryControlHasANameAndARole)
     for (int i = 0; i < window->childCount(); ++i) {
         QAccessibleInterface* child = window->child(i);
         if (child->role() == QAccessible::StaticText)
-            continue;  // a label's name is its text, which may be empty for now
+            continue; // a label's name is its text, which may be empty for now
         EXPECT_FALSE(child->text(QAccessible::Name).isEmpty()) << child->object()->metaObject()->className();
     }
 }

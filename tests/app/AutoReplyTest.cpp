@@ -66,9 +66,9 @@ TEST_F(AutoReplyTest, TheLogsCharacterCountIsOfTheDecodedText)
     std::string escaped;
     for (int i = 0; i < 25524; ++i)
         escaped += "&lt;";
-    Deliver("A", std::string(40000, 'x'));  // 40005 characters
-    Deliver("B", escaped);                  // 65534 decoded, far more as sent
-    Deliver("C", "kept");                   // below the cap: appended
+    Deliver("A", std::string(40000, 'x')); // 40005 characters
+    Deliver("B", escaped);                 // 65534 decoded, far more as sent
+    Deliver("C", "kept");                  // below the cap: appended
     EXPECT_TRUE(Log().startsWith(QStringLiteral("A: xxx")));
     EXPECT_TRUE(Log().contains(QStringLiteral("B: <<<")));
     EXPECT_TRUE(Log().endsWith(QStringLiteral("C: kept\n")));
@@ -173,9 +173,9 @@ TEST_F(AutoReplyTest, AMessageClearsTheTypingNotice)
 TEST_F(AutoReplyTest, TheLogIsEmptiedBeforeAnEntryOnceItHolds65535Characters)
 {
     // Each entry counts its sender, ": ", the text and a two-character line break.
-    Deliver("A", std::string(40000, 'x'));         // 40005 characters
-    Deliver("B", std::string(25524, 'y'));         // 65534 in all
-    Deliver("C", "kept");                          // below the cap: appended
+    Deliver("A", std::string(40000, 'x')); // 40005 characters
+    Deliver("B", std::string(25524, 'y')); // 65534 in all
+    Deliver("C", "kept");                  // below the cap: appended
     EXPECT_TRUE(Log().startsWith(QStringLiteral("A: xxx")));
     EXPECT_TRUE(Log().endsWith(QStringLiteral("C: kept\n")));
 
@@ -267,8 +267,9 @@ TEST(ProfileTest, TheProfileGoesOutAtSignOnBeforeTheInitDone)
                         "<a href=\\\"https://echowell.example.org/echowell-3.0.zip\\\">DOWNLOAD NOW</b></font>"
                         "</body></html>\"");
     EXPECT_EQ(lines[2], "toc_init_done");
-    EXPECT_EQ(f.Window->strProfileText,
-              QStringLiteral("<html><body bgcolor=black><font color=white><b>Echowell 3.0</b><br><br>Created By Quenby"));
+    EXPECT_EQ(
+        f.Window->strProfileText,
+        QStringLiteral("<html><body bgcolor=black><font color=white><b>Echowell 3.0</b><br><br>Created By Quenby"));
 }
 
 TEST(TextTest, TextCrossesTheWireAsUtf8AndBadBytesShowAsReplacements)
@@ -277,17 +278,21 @@ TEST(TextTest, TextCrossesTheWireAsUtf8AndBadBytesShowAsReplacements)
     f.ClickSignOn(QStringLiteral("J\u00fcrgen"), QStringLiteral("p\u00e4ss"));
     f.CompleteSignOn("J\xc3\xbcrgen");
     f.SentLines();
-    EXPECT_EQ(std::string(f.Window->TrayIconData.szTip, 24), "Echowell 3.0 [User: j\xc3\xbc" "r");
+    EXPECT_EQ(std::string(f.Window->TrayIconData.szTip, 24), "Echowell 3.0 [User: j\xc3\xbc"
+                                                             "r");
 
     f.Window->txtAuto->setPlainText(QStringLiteral("Gr\u00fc\u00dfe \u263a"));
     f.IM("Ren\xc3\xa9", "<i>caf\xc3\xa9</i> \xff\xfe ok");
     EXPECT_EQ(f.Log(), QStringLiteral("Ren\u00e9: caf\u00e9 \ufffd\ufffd ok\n"));
-    EXPECT_EQ(f.SentLines(), std::vector<std::string>{"toc_send_im \"ren\xc3\xa9\" \"Gr\xc3\xbc\xc3\x9f" "e \xe2\x98\xba\" auto"});
+    EXPECT_EQ(f.SentLines(), std::vector<std::string>{"toc_send_im \"ren\xc3\xa9\" \"Gr\xc3\xbc\xc3\x9f"
+                                                      "e \xe2\x98\xba\" auto"});
 
-    f.Dialogs.Answers.push_back("Bin weg \xe2\x80\x93 bald zur\xc3\xbc" "ck");
+    f.Dialogs.Answers.push_back("Bin weg \xe2\x80\x93 bald zur\xc3\xbc"
+                                "ck");
     f.Window->cmdAway->click();
     EXPECT_EQ(f.SentLines(),
-              std::vector<std::string>{"toc_set_away \"<font color=red><b>Bin weg \xe2\x80\x93 bald zur\xc3\xbc" "ck\""});
+              std::vector<std::string>{"toc_set_away \"<font color=red><b>Bin weg \xe2\x80\x93 bald zur\xc3\xbc"
+                                       "ck\""});
 
     f.Server("CLIENT_EVENT2:\xc3\xa9lan\xff:1");
     EXPECT_EQ(f.Window->lblTyping->text(), QStringLiteral("\u00e9lan\ufffd has entered text."));

@@ -70,8 +70,8 @@ std::int64_t HeldResidentBytes()
 
 struct Message {
     std::string Sender;
-    std::string Text;     // as sent, with tags
-    QString Entry;        // as the log shows it
+    std::string Text; // as sent, with tags
+    QString Entry;    // as the log shows it
 };
 
 // Messages from three senders, each text with tags around a running number

@@ -19,7 +19,8 @@ TEST(CharacterReferencesTest, ReferencesAreDecodedOnceAndAnythingElseStaysAsWrit
         // The names clients escape with, case as in HTML.
         {"Tom &amp; Jerry &lt;3 &gt;_&lt;", "Tom & Jerry <3 >_<"},
         {"&quot;hi&quot; it&apos;s", "\"hi\" it's"},
-        {"a&nbsp;b", "a\xc2\xa0" "b"},
+        {"a&nbsp;b", "a\xc2\xa0"
+                     "b"},
         {"&AMP; &Lt; &NBSP;", "&AMP; &Lt; &NBSP;"},
         // Numbers, decimal and hexadecimal, to one to four bytes of UTF-8.
         {"&#65;&#x42;&#X43;&#0000068;", "ABCD"},

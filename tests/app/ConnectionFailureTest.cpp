@@ -19,7 +19,7 @@
 #include "FakeNotifyArea.h"
 #include "LoopbackSignOn.h"
 #include "TocTestServer.h"
-#include "WindowFixture.h"  // how failures print QString
+#include "WindowFixture.h" // how failures print QString
 #include "app/frmEchowell.h"
 #include "platform/Dialogs.h"
 #include <zemtocsock/QtTcpSocket.h>
@@ -33,17 +33,17 @@ enum class Fault { RefusedPort, WrongPassword, CloseDuringSignOn, CloseAfterSign
 struct Case {
     const char* What;
     Fault Kind;
-    QString Status;          // the status line once it is over
-    bool LostBox;            // the "Connection has been lost." box was shown
-    bool SignOnEnabled;      // Sign on can be pressed again
+    QString Status;     // the status line once it is over
+    bool LostBox;       // the "Connection has been lost." box was shown
+    bool SignOnEnabled; // Sign on can be pressed again
 };
 
 TEST(ConnectionFailureTest, EachFailureShowsAClearStatusOrTheLostConnectionBox)
 {
     const Case cases[] = {
         {"refused port", Fault::RefusedPort, QStringLiteral("Offline."), true, true},
-        {"wrong password", Fault::WrongPassword, QStringLiteral("Invalid account or password. Error Code: 980"),
-         false, false},
+        {"wrong password", Fault::WrongPassword, QStringLiteral("Invalid account or password. Error Code: 980"), false,
+         false},
         // A crashed server or some other service on the port: no reason given.
         {"server closes during sign-on without a word", Fault::CloseDuringSignOn, QStringLiteral("Offline."), true,
          true},
@@ -85,8 +85,8 @@ TEST(ConnectionFailureTest, EachFailureShowsAClearStatusOrTheLostConnectionBox)
         testing_support::FakeDialogs dialogs;
         echowell::frmEchowell window(std::make_unique<platform::QtTcpSocket>(), shell, dialogs);
         dialogs.StatusLine = window.lblErrors;
-        testing_support::SignOnToLoopback(window, port,
-                                          c.Kind == Fault::WrongPassword ? QStringLiteral("wrong") : QStringLiteral("password"));
+        testing_support::SignOnToLoopback(
+            window, port, c.Kind == Fault::WrongPassword ? QStringLiteral("wrong") : QStringLiteral("password"));
 
         if (c.Kind == Fault::SilentServer) {
             ASSERT_TRUE(TocTestServer::WaitFor([&] { return silent.hasPendingConnections(); }));

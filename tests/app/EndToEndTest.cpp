@@ -28,7 +28,8 @@ namespace {
 
 std::ptrdiff_t IndexOf(const std::vector<std::string>& lines, const std::string& prefix)
 {
-    const auto it = std::find_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.starts_with(prefix); });
+    const auto it =
+        std::find_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.starts_with(prefix); });
     return it == lines.end() ? -1 : it - lines.begin();
 }
 
@@ -73,8 +74,9 @@ TEST(EndToEndTest, TheWindowSignsOnAnswersOncePerQuietPeriodAndGoesAway)
     ASSERT_TRUE(WaitForLineFrom(server, 1, "toc_init_done"));
 
     bob.SendIM("Test Alice", "<b>Hello</b> Alice", false);
-    ASSERT_TRUE(TocTestServer::WaitFor([&] { return window.txtIncomingIMs->toPlainText() == "Test Bob: Hello Alice\n"; }))
-        << window.txtIncomingIMs->toPlainText().toStdString();
+    ASSERT_TRUE(TocTestServer::WaitFor([&] {
+        return window.txtIncomingIMs->toPlainText() == "Test Bob: Hello Alice\n";
+    })) << window.txtIncomingIMs->toPlainText().toStdString();
     ASSERT_TRUE(TocTestServer::WaitFor([&] {
         return std::find(bobEvents.Lines.begin(), bobEvents.Lines.end(),
                          "InstantMessage(\"Test Alice\", \"Text to auto respond with.\", true, \" U \")") !=
@@ -83,9 +85,8 @@ TEST(EndToEndTest, TheWindowSignsOnAnswersOncePerQuietPeriodAndGoesAway)
     EXPECT_EQ(CountOf(server.ReceivedLines(alice), "toc_send_im \"testbob\" \"Text to auto respond with.\" auto"), 1);
 
     bob.SendIM("Test Alice", "Are you there?", false);
-    ASSERT_TRUE(TocTestServer::WaitFor([&] {
-        return window.txtIncomingIMs->toPlainText() == "Test Bob: Hello Alice\nTest Bob: Are you there?\n";
-    }));
+    ASSERT_TRUE(TocTestServer::WaitFor(
+        [&] { return window.txtIncomingIMs->toPlainText() == "Test Bob: Hello Alice\nTest Bob: Are you there?\n"; }));
 
     // Away on and off; the lines arrive in order, so by the time they are in,
     // any reply to the second message would have arrived before them.

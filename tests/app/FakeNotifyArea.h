@@ -14,7 +14,7 @@ namespace testing_support {
 // go away from the desktop.
 class FakeNotifyArea final : public platform::NotifyArea {
 public:
-    bool Available = true;             // false: no tray host on this desktop
+    bool Available = true; // false: no tray host on this desktop
     std::vector<platform::NotifyIcon> Adds;
     std::vector<std::uint32_t> Deletes;
     std::optional<platform::NotifyIcon> Shown;

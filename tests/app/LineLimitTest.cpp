@@ -157,7 +157,8 @@ TEST(LineLimitOnLoopback, ARefusedReplyKeepsTheSessionUp)
 
     server.SendLine("IM_IN_ENC2:Test Bob:F:F:T: U :F:L:en:hello");
     EXPECT_TRUE(TocTestServer::WaitFor([&] {
-        return window.lblErrors->text() == QStringLiteral("Reply to Test Bob not sent: it is 1982 bytes too long for the server.");
+        return window.lblErrors->text() ==
+               QStringLiteral("Reply to Test Bob not sent: it is 1982 bytes too long for the server.");
     })) << window.lblErrors->text().toStdString();
 
     window.txtAuto->setPlainText(QStringLiteral("Back soon"));

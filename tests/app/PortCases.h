@@ -8,11 +8,12 @@ namespace testing_support {
 // What the port box's text names as the port.
 struct PortCase {
     const char* Text;
-    std::optional<std::int32_t> Port;  // none: not a 32-bit number
+    std::optional<std::int32_t> Port; // none: not a 32-bit number
 };
 
 // The leading number of the trimmed text, rounded half to even; a text
 // without one is 0.
+// clang-format off
 inline constexpr PortCase kPortCases[] = {
     // Plain numbers, blanks and what follows the number.
     {"5190", 5190}, {"", 0}, {"  80 ", 80}, {"  5190  ", 5190}, {"abc", 0}, {"12ab", 12}, {"5190abc", 5190},
@@ -30,5 +31,6 @@ inline constexpr PortCase kPortCases[] = {
     {"-2147483649", std::nullopt}, {"3e9", std::nullopt}, {"-3e9", std::nullopt}, {"99999999999", std::nullopt},
     {"9e99", std::nullopt}, {"-9e99", std::nullopt}, {"1e999", std::nullopt},
 };
+// clang-format on
 
 } // namespace testing_support

@@ -62,7 +62,8 @@ TEST(QtDialogsTest, TheInputBoxGivesWhatWasTypedOrNoneWhenTheUserBacksOut)
             }
         });
         platform::QtDialogs dialogs;
-        const std::optional<std::string> answer = dialogs.InputBox("Enter in an away message.", "Away Message", "I am away.");
+        const std::optional<std::string> answer =
+            dialogs.InputBox("Enter in an away message.", "Away Message", "I am away.");
         EXPECT_TRUE(answered);
         EXPECT_EQ(answer, c.Answer);
     }

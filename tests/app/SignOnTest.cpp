@@ -24,7 +24,7 @@ TEST_F(SignOnTest, TheFourChecksComeInOrderAndTheFirstFailureEndsTheClick)
         bool SignedOn;
         const char* ScreenName;
         const char* Password;
-        const char* Message;  // nullptr: every check passes
+        const char* Message; // nullptr: every check passes
     } cases[] = {
         {true, "", "", "You are already signed on."},
         {false, "", "", "Please enter in a screenname!"},
@@ -112,11 +112,11 @@ TEST_F(SignOnTest, APortOutsideOneTo65535IsInvalidAndConnectsNothing)
 {
     const struct {
         const char* Text;
-        int Port;  // 0: invalid
+        int Port; // 0: invalid
     } cases[] = {
-        {"", 0},     {"   ", 0},  {"abc", 0},     {"x5190", 0}, {"0", 0},    {"0.4", 0},  {"-0", 0},
-        {"-1", 0},   {"-5190", 0}, {"65536", 0},  {"99999", 0}, {"7e4", 0},  {"1", 1},    {"0.6", 1},
-        {"65535", 65535}, {"6e4", 60000}, {"5190", 5190},
+        {"", 0},   {"   ", 0}, {"abc", 0},       {"x5190", 0},   {"0", 0},       {"0.4", 0},
+        {"-0", 0}, {"-1", 0},  {"-5190", 0},     {"65536", 0},   {"99999", 0},   {"7e4", 0},
+        {"1", 1},  {"0.6", 1}, {"65535", 65535}, {"6e4", 60000}, {"5190", 5190},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string("port text '") + c.Text + "'");

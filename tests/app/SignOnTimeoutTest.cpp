@@ -110,8 +110,7 @@ TEST(SignOnTimeoutTest, EveryOtherEndOfTheSignOnStopsTheWait)
          QStringLiteral("You are attempting to sign on again too soon. Error Code: 983")},
         {"Sign off while connecting", [](WindowFixture& f) { f.Window->cmdSignOff->click(); },
          QStringLiteral("Offline.")},
-        {"a lost connection", [](WindowFixture& f) { f.Sock->Fail("Connection refused"); },
-         QStringLiteral("Offline.")},
+        {"a lost connection", [](WindowFixture& f) { f.Sock->Fail("Connection refused"); }, QStringLiteral("Offline.")},
         {"a host that does not exist", [](WindowFixture& f) { f.Sock->Fail("Host not found"); },
          QStringLiteral("Host not found")},
     };

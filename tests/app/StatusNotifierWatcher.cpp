@@ -36,8 +36,8 @@ public Q_SLOTS:
     void RegisterStatusNotifierItem(const QString& service, const QDBusMessage& message)
     {
         const bool isPath = service.startsWith(QLatin1Char('/'));
-        const QString item =
-            (isPath ? message.service() : service) + QLatin1Char(' ') + (isPath ? service : QString::fromLatin1(kItemPath));
+        const QString item = (isPath ? message.service() : service) + QLatin1Char(' ') +
+                             (isPath ? service : QString::fromLatin1(kItemPath));
         items_.append(item);
         std::printf("%s\n", qPrintable(item));
         std::fflush(stdout);
@@ -65,8 +65,7 @@ int main(int argc, char** argv)
                             QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals |
                                 QDBusConnection::ExportAllProperties) ||
         !bus.registerService(QString::fromLatin1(kService))) {
-        std::fprintf(stderr, "cannot own %s on the session bus: %s\n", kService,
-                     qPrintable(bus.lastError().message()));
+        std::fprintf(stderr, "cannot own %s on the session bus: %s\n", kService, qPrintable(bus.lastError().message()));
         return 1;
     }
     std::printf("watching\n");

@@ -123,12 +123,9 @@ TEST_F(StatusTest, ASocketErrorAboutTheConnectionSignsOffAndSaysSo)
         const char* Description;
         bool Lost;
     } cases[] = {
-        {"Connection refused", true},
-        {"The remote host closed the CONNECTION", true},
-        {"connection", true},
-        {"Could not connect", false},
-        {"Host not found", false},
-        {"", false},
+        {"Connection refused", true}, {"The remote host closed the CONNECTION", true},
+        {"connection", true},         {"Could not connect", false},
+        {"Host not found", false},    {"", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Description);

@@ -150,9 +150,8 @@ TEST_F(WindowLayoutTest, ColoursAreExact)
         QLabel* Label;
         QColor Text;
     } labels[] = {
-        {w.lblMisc[0], blue},     {w.lblMisc[1], blue},      {w.lblMisc[3], blue},
-        {w.lblMisc[2], darkBlue}, {w.lblMisc[4], darkBlue},  {w.lblMisc[5], darkBlue},
-        {w.lblErrors, darkBlue},  {w.lblTyping, darkBlue},
+        {w.lblMisc[0], blue},     {w.lblMisc[1], blue},     {w.lblMisc[3], blue},    {w.lblMisc[2], darkBlue},
+        {w.lblMisc[4], darkBlue}, {w.lblMisc[5], darkBlue}, {w.lblErrors, darkBlue}, {w.lblTyping, darkBlue},
     };
     for (const auto& l : labels) {
         EXPECT_EQ(l.Label->palette().color(QPalette::WindowText), l.Text) << l.Label->text().toStdString();
@@ -179,11 +178,11 @@ TEST_F(WindowLayoutTest, LabelsUseTheirNamedFacesAtTheGivenSizes)
         bool Bold;
         bool Underline;
     } cases[] = {
-        {w.lblMisc[0], sans, 9.75, true, true},      {w.lblMisc[1], sans, 9.75, true, true},
-        {w.lblMisc[2], sans, 9.75, true, true},      {w.lblMisc[3], sans, 9.75, true, true},
-        {w.lblMisc[4], sans, 9.75, true, true},      {w.lblMisc[5], sans, 9.75, true, true},
-        {w.lblErrors, condensed, 7.5, true, false}, {w.lblTyping, sans, 9.75, true, false},
-        {w.lblReplyHint, sans, 8.25, true, false},   {w.cmdSignOn, sans, 8.25, false, false},
+        {w.lblMisc[0], sans, 9.75, true, true},       {w.lblMisc[1], sans, 9.75, true, true},
+        {w.lblMisc[2], sans, 9.75, true, true},       {w.lblMisc[3], sans, 9.75, true, true},
+        {w.lblMisc[4], sans, 9.75, true, true},       {w.lblMisc[5], sans, 9.75, true, true},
+        {w.lblErrors, condensed, 7.5, true, false},   {w.lblTyping, sans, 9.75, true, false},
+        {w.lblReplyHint, sans, 8.25, true, false},    {w.cmdSignOn, sans, 8.25, false, false},
         {w.txtIncomingIMs, sans, 8.25, false, false},
     };
     for (const auto& c : cases) {
@@ -198,7 +197,7 @@ TEST_F(WindowLayoutTest, LabelsUseTheirNamedFacesAtTheGivenSizes)
 TEST_F(WindowLayoutTest, TabGoesThroughTheControlsInTheFormsOrder)
 {
     auto& w = *Window;
-    const std::vector<QWidget*> expected = {w.txtSN,  w.txtPW,          w.cmdSignOn,  w.cmdSignOff, w.txtAuto,
+    const std::vector<QWidget*> expected = {w.txtSN,   w.txtPW,          w.cmdSignOn,  w.cmdSignOff, w.txtAuto,
                                             w.cmdAway, w.txtIncomingIMs, w.cmdCredits, w.cmbServers, w.txtPort};
     std::vector<QWidget*> order;
     QWidget* at = w.txtSN;

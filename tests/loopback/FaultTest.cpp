@@ -104,8 +104,7 @@ TEST_F(FaultOnLoopback, ANewSignOnAfterAConnectionEndedInsideAFrameStartsClean)
         // An unfinished configuration, part of a frame, then the close.
         server.SendLine("CONFIG2:g:Stale\nb:stale\n");
         server.SendRaw(broken.substr(0, cut));
-        ASSERT_TRUE(
-            TocTestServer::WaitFor([&] { return ZemTOCSockTestPeer::ReceiveBuffer(*Control).size() == cut; }));
+        ASSERT_TRUE(TocTestServer::WaitFor([&] { return ZemTOCSockTestPeer::ReceiveBuffer(*Control).size() == cut; }));
         server.CloseConnection();
         ASSERT_TRUE(WaitForEvent("WinsockError("));
         EXPECT_EQ(Events.Lines, Lines{R"(WinsockError("Connection closed by the server"))"});
@@ -145,9 +144,9 @@ TEST_F(FaultOnLoopback, EveryChannelValueGetsItsOwnAnswerAndNothingElse)
     for (unsigned channel = 0; channel <= 255; ++channel) {
         bytes += Frame(channel, 100 + channel, "frame on channel " + std::to_string(channel));
         if (channel == 0 || channel > 5)
-            expected.push_back("Error(0, " + RecordingEvents::Q("Unknown Channel Detected: " +
-                                                                 std::string(1, static_cast<char>(channel))) +
-                               ")");
+            expected.push_back(
+                "Error(0, " +
+                RecordingEvents::Q("Unknown Channel Detected: " + std::string(1, static_cast<char>(channel))) + ")");
     }
     server.SendRaw(bytes);
     server.SendLine(ImFromBob("after every channel"));
@@ -204,9 +203,8 @@ TEST_F(FaultOnLoopback, GarbageBytesLeaveTheControlConnectedAndReading)
     EXPECT_EQ(Sock->State(), platform::TcpSocket::StateConnected);
     EXPECT_TRUE(server.IsOpen());
     for (int round = 0; round < kRounds; ++round)
-        EXPECT_EQ(std::count(Events.Lines.begin(), Events.Lines.end(),
-                             ImEvent("after garbage " + std::to_string(round))),
-                  1)
+        EXPECT_EQ(
+            std::count(Events.Lines.begin(), Events.Lines.end(), ImEvent("after garbage " + std::to_string(round))), 1)
             << "round " << round;
 }
 
@@ -225,8 +223,8 @@ TEST_F(FaultOnLoopback, ALongestFrameInOneByteWritesIsDeliveredWholeAndOnce)
         server.SendRaw(frame.substr(i, 1));
         QCoreApplication::processEvents();
     }
-    ASSERT_TRUE(TocTestServer::WaitFor(
-        [&] { return ZemTOCSockTestPeer::ReceiveBuffer(*Control).size() == frame.size() - 1; }));
+    ASSERT_TRUE(
+        TocTestServer::WaitFor([&] { return ZemTOCSockTestPeer::ReceiveBuffer(*Control).size() == frame.size() - 1; }));
     EXPECT_TRUE(Events.Lines.empty()) << "delivered before its last byte";
 
     server.SendRaw(frame.substr(frame.size() - 1));
@@ -241,8 +239,8 @@ TEST_F(FaultOnLoopback, SigningOffAndOnFromAnEventStillDeliversTheRestOfTheArriv
 {
     struct Case {
         const char* What;
-        std::function<void(const std::string&)> Act;   // runs after each event
-        Lines Expected;                                 // up to the new sign-on
+        std::function<void(const std::string&)> Act; // runs after each event
+        Lines Expected;                              // up to the new sign-on
     };
     const Case cases[] = {
         {"LogOff, then Login from a later frame",

@@ -66,8 +66,7 @@ public:
     }
     bool WaitForClose(int timeoutMs = 3000)
     {
-        return TocTestServer::WaitFor([&] { return socket_.state() == QAbstractSocket::UnconnectedState; },
-                                      timeoutMs);
+        return TocTestServer::WaitFor([&] { return socket_.state() == QAbstractSocket::UnconnectedState; }, timeoutMs);
     }
     bool Open() const { return socket_.state() == QAbstractSocket::ConnectedState; }
 
@@ -77,8 +76,8 @@ public:
         if (!Connected())
             return false;
         Send("FLAPON\n\n");
-        Send(Frame(1, sequence_++, std::string("\0\0\0\1\0\1", 6) + static_cast<char>(0) +
-                                         static_cast<char>(name.size()) + name));
+        Send(Frame(1, sequence_++,
+                   std::string("\0\0\0\1\0\1", 6) + static_cast<char>(0) + static_cast<char>(name.size()) + name));
         SendLine("toc2_login login.oscar.aol.com 5190 " + name + " " + roasted +
                  " English  \"ZemTocSock 0.1\" 160 US \"\" \"\" 3 0 30303 -kentucky -utf8 52918437");
         return TocTestServer::WaitFor([&] {
@@ -182,10 +181,10 @@ TEST_F(TocTestServerTest, AnAccountWithoutConfigurationGetsAnEmptyOne)
 TEST_F(TocTestServerTest, RefusesABadSignOnWithError980AndACloseAndNothingElse)
 {
     const std::pair<std::string, std::string> cases[] = {
-        {"testalice", "0x2408105c23001131"},  // wrong password
-        {"nobody", kRoastedPassword},          // unknown account
-        {"testalice", "0x2408105c2300113"},   // odd number of digits
-        {"testalice", "0xzz08105c23001130"},  // not hex
+        {"testalice", "0x2408105c23001131"}, // wrong password
+        {"nobody", kRoastedPassword},        // unknown account
+        {"testalice", "0x2408105c2300113"},  // odd number of digits
+        {"testalice", "0xzz08105c23001130"}, // not hex
     };
     for (const auto& [name, password] : cases) {
         RawClient client(server.Port());
@@ -221,7 +220,8 @@ TEST_F(TocTestServerTest, AnswersSimpleCommandsLikeTheRealServers)
          {"NEW_BUDDY_REPLY2:TestBob:added", "NEW_BUDDY_REPLY2:carol:added"}},
         {"toc_chat_join \"4\" \"Room One\"", {"CHAT_JOIN:0:Room One", "CHAT_UPDATE_BUDDY:0:T:TestAlice"}},
         {"toc_chat_join \"4\" \"Room Two\"", {"CHAT_JOIN:1:Room Two", "CHAT_UPDATE_BUDDY:1:T:TestAlice"}},
-        {"toc_chat_send \"0\" \"a \\\"quoted\\\" \\$word\\\\\"", {"CHAT_IN_ENC:0:TestAlice:F:A:en:a \"quoted\" $word\\"}},
+        {"toc_chat_send \"0\" \"a \\\"quoted\\\" \\$word\\\\\"",
+         {"CHAT_IN_ENC:0:TestAlice:F:A:en:a \"quoted\" $word\\"}},
         {"toc_chat_leave \"0\"", {"CHAT_LEFT:0"}},
         {"toc_chat_send \"0\" \"gone\"", {"ERROR:913:internal server error"}},
     };

@@ -21,9 +21,9 @@ using Lines = std::vector<std::string>;
 
 struct Expected {
     TocTestServer::Account Account;
-    std::vector<TranscriptStep> AfterSignOn;  // server lines to send once signed on
-    Lines Events;                             // every event, rendered as in the file
-    Lines ClientLines;                        // every channel-2 line the client sends
+    std::vector<TranscriptStep> AfterSignOn; // server lines to send once signed on
+    Lines Events;                            // every event, rendered as in the file
+    Lines ClientLines;                       // every channel-2 line the client sends
 };
 
 // Splits the recording at the client's toc_init_done: what comes before is

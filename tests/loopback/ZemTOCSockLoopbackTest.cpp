@@ -55,14 +55,14 @@ TEST_F(ControlOnLoopback, SignsOnWithAConfigurationInSeveralParts)
     ASSERT_TRUE(WaitForEvent("LoggedIn("));
     ASSERT_FALSE(server.WaitForLine("toc_init_done").empty());
 
-    EXPECT_EQ(Events.Lines,
-              (Lines{R"(ScreennameFormat("Test Alice"))",
-                     R"(LoggedIn("testalice", ["[group]Buddies", "testbob", "bob:Bob Smith", "alice:Friend from work"], )"
-                     R"(["eve"], ["carol"], ["x:1"], "sounds", 4))"}));
+    EXPECT_EQ(
+        Events.Lines,
+        (Lines{R"(ScreennameFormat("Test Alice"))",
+               R"(LoggedIn("testalice", ["[group]Buddies", "testbob", "bob:Bob Smith", "alice:Friend from work"], )"
+               R"(["eve"], ["carol"], ["x:1"], "sounds", 4))"}));
 
     EXPECT_EQ(server.Greeting(), "FLAPON\n\n");
-    EXPECT_EQ(server.ReceivedLines(),
-              (Lines{LoginLine(), "toc_set_info \"<b>away</b>\"", "toc_init_done"}));
+    EXPECT_EQ(server.ReceivedLines(), (Lines{LoginLine(), "toc_set_info \"<b>away</b>\"", "toc_init_done"}));
     const auto frames = server.Received();
     ASSERT_EQ(frames.size(), 4u);
     for (std::size_t i = 0; i < frames.size(); ++i) {
@@ -189,8 +189,8 @@ TEST_F(ControlOnLoopback, FramesCutAnywhereOnTheWireArriveWhole)
     const std::string longText(8000, 'x');
     std::string bytes;
     unsigned sequence = 100;
-    for (const std::string& text : Lines{"CLIENT_EVENT2:Test Bob:2", "IM_IN_ENC2:Test Bob:F:F:T: U :F:L:en:" + longText,
-                                         "EVILED:10:"})
+    for (const std::string& text :
+         Lines{"CLIENT_EVENT2:Test Bob:2", "IM_IN_ENC2:Test Bob:F:F:T: U :F:L:en:" + longText, "EVILED:10:"})
         bytes += testing_support::ServerLine(text, sequence++);
     // Two whole frames and part of a header, then the rest a moment later.
     const std::size_t cut = bytes.size() - 8 - 3;
@@ -198,9 +198,9 @@ TEST_F(ControlOnLoopback, FramesCutAnywhereOnTheWireArriveWhole)
     TocTestServer::WaitFor([] { return false; }, 50);
     server.SendRaw(bytes.substr(cut));
     ASSERT_TRUE(WaitForEvent("Warned("));
-    EXPECT_EQ(Events.Lines, (Lines{R"(TypingStatus("Test Bob", 2))",
-                                   R"(InstantMessage("Test Bob", ")" + longText + R"(", false, " U "))",
-                                   R"(Warned("10", ""))"}));
+    EXPECT_EQ(Events.Lines,
+              (Lines{R"(TypingStatus("Test Bob", 2))",
+                     R"(InstantMessage("Test Bob", ")" + longText + R"(", false, " U "))", R"(Warned("10", ""))"}));
 }
 
 // The server takes a frame payload of 2048 bytes and hangs up over a longer
@@ -232,19 +232,23 @@ TEST_F(ControlOnLoopback, CommandsAreAnsweredByTheServer)
     };
     const std::string awkward = R"(a "quoted" $word (x) [y] {z} back\slash)";
     const Case cases[] = {
-        {"message to oneself, escapes undone by the server", [&] { Control->SendIM("Test Alice", awkward, true); },
+        {"message to oneself, escapes undone by the server",
+         [&] { Control->SendIM("Test Alice", awkward, true); },
          {R"x(InstantMessage("Test Alice", "a "quoted" $word (x) [y] {z} back\\slash", true, " U "))x"}},
-        {"status", [&] { Control->GetStatus("Test Bob"); },
-         {R"(BuddyUpdate("testbob", false, 0, 0, 0, "   "))"}},
-        {"nickname", [&] { Control->FormatUserName("Test  Alice"); },
+        {"status", [&] { Control->GetStatus("Test Bob"); }, {R"(BuddyUpdate("testbob", false, 0, 0, 0, "   "))"}},
+        {"nickname",
+         [&] { Control->FormatUserName("Test  Alice"); },
          {R"(ScreennameFormat("Test Alice"))", R"(ScreennameFormat("Test  Alice"))"}},
         {"password", [&] { Control->ChangePassword("password", "secret"); }, {"PasswordChanged()"}},
-        {"join", [&] { Control->JoinChat("Room One", 4); },
+        {"join",
+         [&] { Control->JoinChat("Room One", 4); },
          {R"(JoinedChat("Room One", 0))", R"(ChatUserUpdate("TestAlice", true, 0))"}},
-        {"chat by room name", [&] { Control->SendChat("Room One", "hi (all)", 0); },
+        {"chat by room name",
+         [&] { Control->SendChat("Room One", "hi (all)", 0); },
          {R"x(ChatMessage(0, "TestAlice", "hi (all)"))x"}},
         {"leave by room name", [&] { Control->LeaveChat("Room One", 0); }, {"LeftChat(0)"}},
-        {"unknown to the server", [&] { Control->SendPacket(2, "toc_set_pdmode 3"); },
+        {"unknown to the server",
+         [&] { Control->SendPacket(2, "toc_set_pdmode 3"); },
          {R"(Error(913, "Error code: 913"))"}},
     };
     for (const auto& c : cases) {
@@ -254,9 +258,9 @@ TEST_F(ControlOnLoopback, CommandsAreAnsweredByTheServer)
         // is known without waiting for silence.
         Control->SendPacket(2, "end_of_case");
         EXPECT_TRUE(TocTestServer::WaitFor([&] {
-            return std::count_if(Events.Lines.begin(), Events.Lines.end(),
-                                 [](const std::string& l) { return l.starts_with("Error(913"); }) ==
-                   (c.Expected.empty() || !c.Expected.back().starts_with("Error(913") ? 1 : 2);
+            return std::count_if(Events.Lines.begin(), Events.Lines.end(), [](const std::string& l) {
+                       return l.starts_with("Error(913");
+                   }) == (c.Expected.empty() || !c.Expected.back().starts_with("Error(913") ? 1 : 2);
         })) << c.What;
         ASSERT_FALSE(Events.Lines.empty()) << c.What;
         Events.Lines.pop_back();

@@ -17,8 +17,8 @@ namespace testing_support {
 
 // How one string parameter of a method reaches the line.
 enum class TextUse {
-    Kept, // as given
-    Trimmed, // leading and trailing blanks removed
+    Kept,       // as given
+    Trimmed,    // leading and trailing blanks removed
     Normalized, // a screen name: A-Z lowered, every blank removed
     RoomLookup, // a chat room name, read only to find the id when the id is 0; never sent
 };
@@ -26,8 +26,8 @@ enum class TextUse {
 // What a method's one number parameter is.
 enum class NumberUse {
     None,
-    ChatId, // any 32-bit id; 0 looks the room up by name
-    Exchange, // a 16-bit chat exchange
+    ChatId,      // any 32-bit id; 0 looks the room up by name
+    Exchange,    // a 16-bit chat exchange
     IdleMinutes, // minutes; sent as seconds, so beyond +-35791394 it overflows and is refused
     PrivacyMode, // a 16-bit mode, sent without quotes
 };

@@ -20,8 +20,8 @@ public:
     };
 
     // What the test can look at.
-    std::vector<std::string> Sent;          // each SendData, in order
-    std::vector<ConnectCall> Connects;      // each Connect, in order
+    std::vector<std::string> Sent;     // each SendData, in order
+    std::vector<ConnectCall> Connects; // each Connect, in order
     int CloseCalls = 0;
     // The next GetData or AppendData throws std::bad_alloc and hands over
     // nothing.

@@ -30,12 +30,15 @@ inline std::string Frame(unsigned channel, unsigned sequence, std::string_view p
 
 // A server data frame: TOC2 text on channel 2, without a closing NUL, as
 // servers send it.
-inline std::string ServerLine(std::string_view text, unsigned sequence = 0) { return Frame(2, sequence, text); }
+inline std::string ServerLine(std::string_view text, unsigned sequence = 0)
+{
+    return Frame(2, sequence, text);
+}
 
 struct ParsedFrame {
     unsigned Channel = 0;
     unsigned Sequence = 0;
-    std::string Payload;  // as it came, NULs included
+    std::string Payload; // as it came, NULs included
 };
 
 enum class FrameRead { Incomplete, Bad, Complete };

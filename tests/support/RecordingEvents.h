@@ -43,8 +43,8 @@ public:
     void BuddyUpdate(std::string_view strBuddy, bool blnOnline, std::int16_t intWarningLevel,
                      std::int32_t lngOnlineTime, std::int32_t lngIdleTime, std::string_view strUserClass) override
     {
-        Add("BuddyUpdate", {Q(strBuddy), B(blnOnline), N(intWarningLevel), N(lngOnlineTime), N(lngIdleTime),
-                            Q(strUserClass)});
+        Add("BuddyUpdate",
+            {Q(strBuddy), B(blnOnline), N(intWarningLevel), N(lngOnlineTime), N(lngIdleTime), Q(strUserClass)});
     }
     void BuddyInGroup(std::string& strGroup, std::string& strBuddy) override
     {
@@ -76,14 +76,11 @@ public:
                   toc::StringList& PrivateList, toc::StringList& MiscData, std::string_view strPreferences,
                   std::int16_t PrivacyMode) override
     {
-        Add("LoggedIn", {Q(strUserName), L(BuddyList), L(BlockList), L(PrivateList), L(MiscData),
-                         Q(strPreferences), N(PrivacyMode)});
+        Add("LoggedIn", {Q(strUserName), L(BuddyList), L(BlockList), L(PrivateList), L(MiscData), Q(strPreferences),
+                         N(PrivacyMode)});
     }
     void LoggedOut(std::string_view strUserName) override { Add("LoggedOut", {Q(strUserName)}); }
-    void ScreennameFormat(std::string_view strFormattedSN) override
-    {
-        Add("ScreennameFormat", {Q(strFormattedSN)});
-    }
+    void ScreennameFormat(std::string_view strFormattedSN) override { Add("ScreennameFormat", {Q(strFormattedSN)}); }
     void InstantMessage(std::string& strUserName, std::string& strMessage, bool& blnAutoResponse,
                         std::string& strUserClass) override
     {

@@ -126,20 +126,20 @@ struct TocTestServer::Connection {
     int Index = 0;
     QTcpSocket* Socket = nullptr;
     Phase State = Phase::Greeting;
-    bool Busy = false;               // its bytes are being worked through
-    std::string Inbox;               // received, not yet cut into frames
+    bool Busy = false; // its bytes are being worked through
+    std::string Inbox; // received, not yet cut into frames
     std::string Greeting;
     std::vector<Frame> Frames;
-    std::vector<std::string> Lines;  // channel-2 payloads without trailing NULs
-    std::vector<std::string> Sent;   // channel-2 lines sent
-    unsigned Sequence = 0;           // of the server's next frame
+    std::vector<std::string> Lines; // channel-2 payloads without trailing NULs
+    std::vector<std::string> Sent;  // channel-2 lines sent
+    unsigned Sequence = 0;          // of the server's next frame
 
-    std::string Name;                // the account's normalized name, once signed on
+    std::string Name; // the account's normalized name, once signed on
     std::string FormattedName;
     bool Away = false;
     long long IdleMinutes = 0;
     long long SignOnTime = 0;
-    std::set<int> Invitations;       // chat rooms this session was invited to
+    std::set<int> Invitations; // chat rooms this session was invited to
 
     bool Open() const { return State != Phase::Closed; }
     bool IsSignedOn() const { return State == Phase::SignedOn; }
@@ -327,8 +327,7 @@ void TocTestServer::ResetConnection(int connection)
         return;
     // A zero linger time makes the close send RST instead of FIN.
     const linger hardClose{1, 0};
-    ::setsockopt(static_cast<int>(c->Socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &hardClose,
-                 sizeof hardClose);
+    ::setsockopt(static_cast<int>(c->Socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &hardClose, sizeof hardClose);
     Log(*c, "reset");
     LeaveRooms(*c);
     c->State = Connection::Phase::Closed;
@@ -583,8 +582,8 @@ void TocTestServer::SendIm(Connection& c, const std::vector<std::string>& args)
     }
     // A message to someone who is not signed on gets no answer at all.
     const bool automatic = args.size() > 3 && args[3] == "auto";
-    const std::string line = "IM_IN_ENC2:" + c.FormattedName + ":" + (automatic ? "T" : "F") + ":F:T:" +
-                             (c.Away ? " UU" : " U ") + ":F:L:en:" + args[2];
+    const std::string line = "IM_IN_ENC2:" + c.FormattedName + ":" + (automatic ? "T" : "F") +
+                             ":F:T:" + (c.Away ? " UU" : " U ") + ":F:L:en:" + args[2];
     for (Connection* receiver : SessionsOf(Normalize(args[1])))
         Send(*receiver, line);
 }
@@ -655,8 +654,8 @@ void TocTestServer::NewBuddies(Connection& c, const std::vector<std::string>& ar
         const auto sessions = SessionsOf(Normalize(buddy));
         if (!sessions.empty()) {
             Send(c, BuddyStatus(Normalize(buddy)));
-            Send(c, "BUDDY_CAPS2:" + WithoutBlanks(sessions.front()->FormattedName) + ":" +
-                        std::string(kIcqCapability));
+            Send(c,
+                 "BUDDY_CAPS2:" + WithoutBlanks(sessions.front()->FormattedName) + ":" + std::string(kIcqCapability));
         }
     }
 }

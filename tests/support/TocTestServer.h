@@ -39,9 +39,9 @@ namespace testing_support {
 class TocTestServer : public QObject {
 public:
     struct Account {
-        std::string FormattedName;          // as NICK reports it, e.g. "Test Alice"
-        std::string Password;               // plain text
-        std::vector<std::string> Config;    // CONFIG2 bodies, one message each; the last holds "done:\n"
+        std::string FormattedName;       // as NICK reports it, e.g. "Test Alice"
+        std::string Password;            // plain text
+        std::vector<std::string> Config; // CONFIG2 bodies, one message each; the last holds "done:\n"
     };
 
     using Frame = ParsedFrame;

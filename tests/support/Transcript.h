@@ -33,9 +33,9 @@ namespace testing_support {
 struct TranscriptStep {
     enum class Kind { Server, Client, Event };
     Kind What = Kind::Event;
-    unsigned Channel = 2;  // Server and Client steps
-    std::string Text;      // the payload's bytes, or the event line
-    int LineNumber = 0;    // where the step stands in its file
+    unsigned Channel = 2; // Server and Client steps
+    std::string Text;     // the payload's bytes, or the event line
+    int LineNumber = 0;   // where the step stands in its file
 };
 
 // Server and client text in the file's form; "\xNN" with upper-case digits,
@@ -48,7 +48,7 @@ inline std::string EscapeTranscriptText(std::string_view bytes)
         const char c = bytes[i];
         const auto u = static_cast<unsigned char>(c);
         if (c == ' ' && (i == 0 || i + 1 == bytes.size())) {
-            out += "\\x20";  // a blank at either end would not survive the file
+            out += "\\x20"; // a blank at either end would not survive the file
         } else if (c == '\\') {
             out += "\\\\";
         } else if (c == '\n') {
@@ -182,8 +182,9 @@ inline Transcript ParseTranscript(std::string_view text)
         if (slash != std::string_view::npos) {
             kind = keyword.substr(0, slash);
             const std::string_view channel = keyword.substr(slash + 1);
-            if (channel.empty() || channel.size() > 3 || channel.find_first_not_of("0123456789") != std::string_view::npos
-                || std::stoi(std::string(channel)) > 255)
+            if (channel.empty() || channel.size() > 3 ||
+                channel.find_first_not_of("0123456789") != std::string_view::npos ||
+                std::stoi(std::string(channel)) > 255)
                 throw std::runtime_error("transcript line " + std::to_string(lineNumber) + ": bad channel");
             step.Channel = static_cast<unsigned>(std::stoi(std::string(channel)));
         }
@@ -192,8 +193,8 @@ inline Transcript ParseTranscript(std::string_view text)
         else if (kind == "client")
             step.What = TranscriptStep::Kind::Client;
         else
-            throw std::runtime_error("transcript line " + std::to_string(lineNumber) + ": unknown keyword '"
-                                     + std::string(keyword) + "'");
+            throw std::runtime_error("transcript line " + std::to_string(lineNumber) + ": unknown keyword '" +
+                                     std::string(keyword) + "'");
         step.Text = UnescapeTranscriptText(rest, lineNumber);
         transcript.Steps.push_back(std::move(step));
     }

@@ -92,7 +92,7 @@ TEST(ChatRegistry, MalformedChatMessagesLeaveTheRegistryAlone)
 TEST(ChatRegistry, GetChatNameAnswersFromTheFirstMatchingPosition)
 {
     RegistryFixture f;
-    EXPECT_EQ(f.Control->GetChatName(0), "");  // every position is free
+    EXPECT_EQ(f.Control->GetChatName(0), ""); // every position is free
     EXPECT_EQ(f.Control->GetChatName(1), kNoName);
 
     for (const char* line : {"CHAT_JOIN:11:Lobby", "CHAT_JOIN:12:Room Two", "CHAT_JOIN:11:Lobby Again", "CHAT_LEFT:12"})
@@ -176,7 +176,7 @@ TEST(ChatRegistry, LogOffAndLoginForgetEveryRoom)
 TEST(ChatRegistryType, FindsByIdAndByNameFromTheLowestPosition)
 {
     toc::ChatRegistry registry;
-    EXPECT_EQ(registry.FindID(""), 0);  // a free position: id 0, no name
+    EXPECT_EQ(registry.FindID(""), 0); // a free position: id 0, no name
     EXPECT_EQ(registry.FindName(0), "");
     EXPECT_FALSE(registry.FindName(7).has_value());
     EXPECT_FALSE(registry.FindID("Lobby").has_value());
@@ -194,7 +194,7 @@ TEST(ChatRegistryType, FindsByIdAndByNameFromTheLowestPosition)
     EXPECT_EQ(registry.FindName(7), "Lobby");
     EXPECT_FALSE(registry.FindName(9).has_value());
     EXPECT_EQ(registry.FindID("Lobby Again"), 7);
-    EXPECT_FALSE(registry.FindID("").has_value());  // no position is free
+    EXPECT_FALSE(registry.FindID("").has_value()); // no position is free
 
     // A chat command's id: its own unless 0, else its room's.
     EXPECT_EQ(registry.IDFor("Lobby", 12), 12);

@@ -283,11 +283,11 @@ TEST(Commands, ChatCommandsFindTheIdByTheChatIdRule)
     };
     // The registry below: Lobby (11), a free position, Lobby (13).
     const RuleCase cases[] = {
-        {"Lobby", 0, 11}, // the lower of two positions
-        {"lobby", 0, std::nullopt}, // case-sensitive
+        {"Lobby", 0, 11},            // the lower of two positions
+        {"lobby", 0, std::nullopt},  // case-sensitive
         {" Lobby", 0, std::nullopt}, // not trimmed
         {"Room Two", 0, std::nullopt},
-        {"", 0, 0}, // a free position has an empty name and id 0
+        {"", 0, 0},          // a free position has an empty name and id 0
         {"Nowhere", 42, 42}, // an id given: the name is not looked at
         {"Lobby", -5, -5},
     };
@@ -335,13 +335,13 @@ TEST(Commands, ServerSplitterReadsQuotesAndEscapes)
         {"toc_init_done", {"toc_init_done", {}}, true},
         {R"(toc_set_away "")", {"toc_set_away", {{""}}}, true},
         {"toc_set_away \"a b\n\\(\\x\"", {"toc_set_away", {{"a b\n(x"}}}, true},
-        {R"(toc_set_away "x)", {"toc_set_away", {{"x"}}}, false}, // the quotes never close
-        {R"(toc_set_away "x\")", {"toc_set_away", {{"x\""}}}, false}, // the closing quote escaped
-        {R"(toc_set_away "x\)", {"toc_set_away", {{"x\\"}}}, false}, // a backslash ends the line
+        {R"(toc_set_away "x)", {"toc_set_away", {{"x"}}}, false},                    // the quotes never close
+        {R"(toc_set_away "x\")", {"toc_set_away", {{"x\""}}}, false},                // the closing quote escaped
+        {R"(toc_set_away "x\)", {"toc_set_away", {{"x\\"}}}, false},                 // a backslash ends the line
         {R"(toc_set_away "x"y")", {"toc_set_away", {{"x"}, {"y\"", false}}}, false}, // stuck to a closing quote
         {R"(toc_set_away "x""y")", {"toc_set_away", {{"x"}, {"y"}}}, false},
         {R"(toc_evil a"b "norm")", {"toc_evil", {{"a\"b", false}, {"norm"}}}, false}, // a quote without quotes
-        {R"(toc_set_away  "x")", {"toc_set_away", {{"x"}}}, false}, // two blanks
+        {R"(toc_set_away  "x")", {"toc_set_away", {{"x"}}}, false},                   // two blanks
         {" toc_init_done", {"toc_init_done", {}}, false},
         {"toc_init_done ", {"toc_init_done", {}}, false},
         {R"("toc_init_done")", {"toc_init_done", {}}, false}, // the word in quotes

@@ -21,10 +21,10 @@ TEST(RoastPassword, EncodesEachByteWithTheRepeatingKey)
 {
     const TextCase cases[] = {
         {"", "0x"},
-        {"password", "0x2408105c23001130"},  // the eighth byte reuses the first key byte
-        {"T", "0x00"},                       // equal to the key byte: two digits, never one
+        {"password", "0x2408105c23001130"}, // the eighth byte reuses the first key byte
+        {"T", "0x00"},                      // equal to the key byte: two digits, never one
         {"Tic/Toc", "0x00000000000000"},
-        {"\xff", "0xab"},                    // bytes above 127, lower-case digits
+        {"\xff", "0xab"}, // bytes above 127, lower-case digits
         {"abcdefghijklmn", "0x350b004b3109043c00094438020d"},
     };
     for (const auto& c : cases)
@@ -40,8 +40,12 @@ TEST(RoastPassword, IsTwoDigitsPerByte)
 TEST(WordToBytes, GivesTwoBytesHighFirstOrNothingOutOfRange)
 {
     const std::pair<std::int32_t, std::string> cases[] = {
-        {0, std::string("\0\0", 2)}, {5, std::string("\0\x05", 2)}, {300, "\x01\x2C"},
-        {65535, "\xFF\xFF"},         {65536, ""},                   {-1, ""},
+        {0, std::string("\0\0", 2)},
+        {5, std::string("\0\x05", 2)},
+        {300, "\x01\x2C"},
+        {65535, "\xFF\xFF"},
+        {65536, ""},
+        {-1, ""},
     };
     for (const auto& [value, bytes] : cases)
         EXPECT_EQ(WordToBytes(value), bytes) << value;
@@ -50,8 +54,8 @@ TEST(WordToBytes, GivesTwoBytesHighFirstOrNothingOutOfRange)
 TEST(BytesToWord, ReadsTwoBytesHighFirstWithMissingBytesAsZero)
 {
     const std::pair<std::string, std::int32_t> cases[] = {
-        {"\x01\x2C", 300}, {"\xFF\xFF", 65535}, {"", 0}, {"\x02", 512}, {"\x01\x2C\x77", 300},
-        {std::string("\0\0", 2), 0},
+        {"\x01\x2C", 300}, {"\xFF\xFF", 65535},   {"", 0},
+        {"\x02", 512},     {"\x01\x2C\x77", 300}, {std::string("\0\0", 2), 0},
     };
     for (const auto& [bytes, value] : cases)
         EXPECT_EQ(BytesToWord(bytes), value) << Printable(bytes);
@@ -66,11 +70,8 @@ TEST(BytesToWord, UndoesWordToBytes)
 TEST(NormalizeName, LowersAndRemovesBlanksOnly)
 {
     const TextCase cases[] = {
-        {"  A B  ", "ab"},
-        {"", ""},
-        {"Test Alice", "testalice"},
-        {"Tab\tQuote\"Back\\", "tab\tquote\"back\\"},
-        {"\xC4rger", "\xC4rger"},  // only A to Z change
+        {"  A B  ", "ab"},        {"", ""}, {"Test Alice", "testalice"}, {"Tab\tQuote\"Back\\", "tab\tquote\"back\\"},
+        {"\xC4rger", "\xC4rger"}, // only A to Z change
     };
     for (const auto& c : cases)
         EXPECT_EQ(NormalizeName(c.In), c.Out) << Printable(c.In);
@@ -82,7 +83,7 @@ TEST(EscapeArgument, PutsOneBackslashBeforeEachOfNineCharacters)
         {"", ""},
         {"plain text <b>&amp;</b>\n", "plain text <b>&amp;</b>\n"},
         {"\\$\"()[]{}", "\\\\\\$\\\"\\(\\)\\[\\]\\{\\}"},
-        {"\\$", "\\\\\\$"},  // each input character escaped on its own
+        {"\\$", "\\\\\\$"}, // each input character escaped on its own
         {"Hi (there)", "Hi \\(there\\)"},
         {std::string("a\0b", 3), std::string("a\0b", 3)},
     };

@@ -19,7 +19,10 @@ namespace {
 
 enum class Arrival { Whole, OneByteEach };
 
-void PrintTo(Arrival arrival, std::ostream* os) { *os << (arrival == Arrival::Whole ? "whole" : "one byte each"); }
+void PrintTo(Arrival arrival, std::ostream* os)
+{
+    *os << (arrival == Arrival::Whole ? "whole" : "one byte each");
+}
 
 constexpr std::string_view kFollowUp = "CLIENT_EVENT2:Test Bob:1";
 constexpr std::string_view kFollowUpEvent = R"(TypingStatus("Test Bob", 1))";
@@ -32,7 +35,10 @@ std::string Joined(const std::vector<std::string>& lines)
     return all;
 }
 
-std::string IncomingPacketLine(std::string_view frame) { return "IncomingPacket(" + RecordingEvents::Q(frame) + ")"; }
+std::string IncomingPacketLine(std::string_view frame)
+{
+    return "IncomingPacket(" + RecordingEvents::Q(frame) + ")";
+}
 
 class MessagesTest : public ::testing::TestWithParam<Arrival> {
 protected:
@@ -113,8 +119,9 @@ TEST_P(MessagesTest, AdminNickStatusReportsTheNameOfTheLastNick)
     f.Connect();
     Deliver(f, ServerLine("ADMIN_NICK_STATUS:0", 0) + ServerLine("NICK:Test  Alice", 1) +
                    ServerLine("ADMIN_NICK_STATUS:0", 2) + ServerLine("NICK", 3) + ServerLine("ADMIN_NICK_STATUS:0", 4));
-    EXPECT_EQ(Joined(f.Events.Lines), Joined({R"(ScreennameFormat(""))", R"(ScreennameFormat("Test  Alice"))",
-                                              R"(ScreennameFormat("Test  Alice"))", R"(ScreennameFormat("Test  Alice"))"}));
+    EXPECT_EQ(Joined(f.Events.Lines),
+              Joined({R"(ScreennameFormat(""))", R"(ScreennameFormat("Test  Alice"))",
+                      R"(ScreennameFormat("Test  Alice"))", R"(ScreennameFormat("Test  Alice"))"}));
 }
 
 TEST_P(MessagesTest, ColonBytesInTheFrameHeaderAreNoFields)

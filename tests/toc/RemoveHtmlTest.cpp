@@ -28,18 +28,18 @@ TEST(RemoveHtml, EdgeCases)
         {"plain text, no tags", "plain text, no tags"},
         {"<B>word</B>", "word"},
         {"<p>start and end<br>", "start and end"},
-        {"one<br>two", "onetwo"},            // nothing takes a line break's place
-        {"a <b>bold</b> move", "a bold move"},  // blanks stay exactly as they stand
-        {"a < b and c > d", "a  d"},         // a lone pair loses what lies between
+        {"one<br>two", "onetwo"},              // nothing takes a line break's place
+        {"a <b>bold</b> move", "a bold move"}, // blanks stay exactly as they stand
+        {"a < b and c > d", "a  d"},           // a lone pair loses what lies between
         {"<b>x</b> ends in < an open one", "x ends in < an open one"},
         {"< open <b>", ""},
         {"> first <i>then</i>", "> first then"},
         {"a>b<c", "a>b<c"},
-        {"<a<b>c>d", "c>d"},                 // not balanced: the outer ">" stays
+        {"<a<b>c>d", "c>d"}, // not balanced: the outer ">" stays
         {"<<>>", ">"},
         {"<>", ""},
         {"x<>y", "xy"},
-        {"&lt;b&gt; &amp;", "&lt;b&gt; &amp;"},  // entities are not decoded
+        {"&lt;b&gt; &amp;", "&lt;b&gt; &amp;"}, // entities are not decoded
         {std::string("\0<\xFF>\0", 5), std::string("\0\0", 2)},
         {"<font face=\"a>b\">x</font>", "b\">x"},
         {"<HTML><BODY BGCOLOR=\"#ffffff\"><FONT LANG=\"0\">Hello <B>Bob</B>: a:b</FONT></BODY></HTML>",

@@ -114,6 +114,7 @@ public:
 
     std::string Line()
     {
+        // clang-format off
         static const char* const kCommands[] = {
             "SIGN_ON", "NICK", "CONFIG2", "ERROR", "UPDATE_BUDDY2", "BUDDY_CAPS2", "BART2", "CHAT_JOIN",
             "CHAT_UPDATE_BUDDY", "CHAT_IN_ENC", "CHAT_LEFT", "IM_IN_ENC2", "INSERTED2", "CHAT_INVITE", "UPDATED2",
@@ -130,6 +131,7 @@ public:
             "g:Buddies\n", "b:bob\n", "b:alice:::::note\n", "d:eve\n", "p:carol\n", "m:3\n", "pref:x\n",
             "x:1\n", "done:\n", "done:",
         };
+        // clang-format on
         std::string line = kCommands[Uniform(0, std::size(kCommands) - 1)];
         if (line == "CONFIG2" && Uniform(0, 1) == 0) {
             line += ':';
@@ -154,8 +156,8 @@ public:
                 stream += RandomBytes(16);
             const bool any = Uniform(0, 9) == 0;
             const unsigned channel = any ? static_cast<unsigned>(Uniform(0, 255)) : kChannels[Uniform(0, 8)];
-            stream += Frame(channel, static_cast<unsigned>(Uniform(0, 0xFFFF)),
-                            channel == 2 ? Line() : RandomBytes(20));
+            stream +=
+                Frame(channel, static_cast<unsigned>(Uniform(0, 0xFFFF)), channel == 2 ? Line() : RandomBytes(20));
         }
         return stream;
     }

@@ -19,6 +19,7 @@ using namespace testing_support;
 
 namespace {
 
+// clang-format off
 std::string Q(std::string_view text) { return RecordingEvents::Q(text); }
 std::string B(bool value) { return value ? "true" : "false"; }
 std::string N(long value) { return std::to_string(value); }
@@ -74,6 +75,7 @@ std::string Print(const RvousPropose& m)
            Q(m.ProposerIP) + ", " + Q(m.VerifiedIP) + ", " + N(m.Port) + "}";
 }
 std::string Print(const ClientEvent2& m) { return "ClientEvent2{" + Q(m.User) + ", " + N(m.TypingStatus) + "}"; }
+// clang-format on
 
 // What the decoder of the payload's command word makes of it, printed;
 // "unrouted" when no message has that word.

@@ -28,7 +28,8 @@ TEST_F(SignOn, AnswersTheServersFrameWithItsOwnAndTheLoginLine)
     EXPECT_EQ(frames[1].Channel, 2u);
     EXPECT_EQ(frames[1].Payload,
               "toc2_login login.oscar.aol.com 5190 testalice 0x2408105c23001130 English  \"ZemTocSock 0.1\" "
-              "160 US \"\" \"\" 3 0 30303 -kentucky -utf8 52918437" + std::string(1, '\0'));
+              "160 US \"\" \"\" 3 0 30303 -kentucky -utf8 52918437" +
+                  std::string(1, '\0'));
 }
 
 // The sign-on line is held to the server's limit like every command line. A
@@ -41,7 +42,7 @@ TEST_F(SignOn, TheLoginLineIsHeldToTheServersLimit)
                " English  \"ZemTocSock 0.1\" 160 US \"\" \"\" 3 0 30303 -kentucky -utf8 52918437" +
                std::string(1, '\0');
     };
-    const std::string roasted = "0x2408105c23001130";  // "password"
+    const std::string roasted = "0x2408105c23001130"; // "password"
     const std::string longest(toc::kMaxCommandPayload - payload("", roasted).size(), 'a');
     ASSERT_EQ(payload(longest, roasted).size(), toc::kMaxCommandPayload);
 
@@ -127,8 +128,8 @@ TEST_F(SignOn, NickIsReportedAndKeptForLater)
 
 struct ConfigCase {
     const char* Name;
-    std::vector<std::string> Bodies;  // one CONFIG2 message each
-    std::string LoggedIn;             // "" when none is expected
+    std::vector<std::string> Bodies; // one CONFIG2 message each
+    std::string LoggedIn;            // "" when none is expected
 };
 
 const ConfigCase kConfigCases[] = {
@@ -146,11 +147,14 @@ const ConfigCase kConfigCases[] = {
     {"other lines land in the misc list whole",
      {"x:1\nhello\n\npref:a\npref:b\ndone:\n"},
      "LoggedIn(\"testalice\", [], [], [], [\"x:1\", \"hello\", \"\"], \"b\", 0)"},
-    {"lines after done are dropped", {"g:A\ndone:\nb:late\n"},
+    {"lines after done are dropped",
+     {"g:A\ndone:\nb:late\n"},
      "LoggedIn(\"testalice\", [\"[group]A\"], [], [], [], \"\", 0)"},
-    {"parts joined in arrival order", {"g:A\nb:one\n", "b:two\n", "d:three\ndone:\n"},
+    {"parts joined in arrival order",
+     {"g:A\nb:one\n", "b:two\n", "d:three\ndone:\n"},
      "LoggedIn(\"testalice\", [\"[group]A\", \"one\", \"two\"], [\"three\"], [], [], \"\", 0)"},
-    {"end line broken across two messages", {"g:A\ndo", "ne:\n"},
+    {"end line broken across two messages",
+     {"g:A\ndo", "ne:\n"},
      "LoggedIn(\"testalice\", [\"[group]A\"], [], [], [], \"\", 0)"},
     {"a mode that is not a digit is 0", {"m:x\ndone:\n"}, "LoggedIn(\"testalice\", [], [], [], [], \"\", 0)"},
     {"an empty mode is 0", {"m:\ndone:\n"}, "LoggedIn(\"testalice\", [], [], [], [], \"\", 0)"},
@@ -192,8 +196,8 @@ TEST_F(SignOn, UnfinishedConfigurationIsKeptUntilItsEnd)
     Sock->Arrive(ServerLine("CONFIG2:g:Get it done:\nb:x\n"));
     EXPECT_EQ(ZemTOCSockTestPeer::PendingConfig(*Control), "g:Get it done:\nb:x\n");
     Sock->Arrive(ServerLine("CONFIG2:done:\n"));
-    EXPECT_EQ(Events.Lines,
-              std::vector<std::string>{"LoggedIn(\"testalice\", [\"[group]Get it done:\", \"x\"], [], [], [], \"\", 0)"});
+    EXPECT_EQ(Events.Lines, std::vector<std::string>{
+                                "LoggedIn(\"testalice\", [\"[group]Get it done:\", \"x\"], [], [], [], \"\", 0)"});
 }
 
 TEST_F(SignOn, ConfigurationThatNeverEndsIsNotKeptWithoutBound)

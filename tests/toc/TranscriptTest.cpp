@@ -52,7 +52,10 @@ std::vector<std::string> Replay(const Transcript& transcript, std::size_t piece)
     return observed;
 }
 
-Transcript Session() { return LoadTranscript(std::string(ECHOWELL_TEST_DATA) + "/session.transcript"); }
+Transcript Session()
+{
+    return LoadTranscript(std::string(ECHOWELL_TEST_DATA) + "/session.transcript");
+}
 
 TEST(Transcript, SessionReplaysWhole)
 {
@@ -87,10 +90,11 @@ TEST(Transcript, FormatReadsKeywordsEscapesAndChannels)
     EXPECT_EQ(t.Steps[2].Text, " lead");
     EXPECT_EQ(t.Steps[3].Channel, 5u);
     EXPECT_EQ(t.Steps[3].Text, "");
-    EXPECT_EQ(t.Steps[4].Text, "Error(0, \"a\\x0Ab\")");  // event text as it stands
+    EXPECT_EQ(t.Steps[4].Text, "Error(0, \"a\\x0Ab\")"); // event text as it stands
     EXPECT_EQ(t.Steps[4].LineNumber, 9);
     EXPECT_EQ(t.ServerBytes(), Frame(1, 0, std::string("\0\x01", 2)) + Frame(2, 1, "CONFIG2:g:A\nb:\\x"));
-    EXPECT_EQ(t.Observed(), (std::vector<std::string>{R"(client \x20lead)", "client/5 ", R"(event Error(0, "a\x0Ab"))"}));
+    EXPECT_EQ(t.Observed(),
+              (std::vector<std::string>{R"(client \x20lead)", "client/5 ", R"(event Error(0, "a\x0Ab"))"}));
 
     for (const char* bad : {"sever x", "server \\x4", "server \\q", "server x\\", "client/ x", "client/256 x"})
         EXPECT_THROW(ParseTranscript(bad), std::runtime_error) << bad;

@@ -133,12 +133,12 @@ TEST_F(Transport, FramesThatCannotBeSentUseNoSequenceNumber)
     Sock->SetConnected();
     Control->SendPacket(256, "channel too big");
     Control->SendPacket(-1, "negative channel");
-    Control->SendPacket(2, std::string(65535, 'x'));  // 65536 with its NUL
+    Control->SendPacket(2, std::string(65535, 'x')); // 65536 with its NUL
     Control->SendPacket(1, std::string(65536, 'x'));
     EXPECT_TRUE(Sock->Sent.empty());
     EXPECT_EQ(ZemTOCSockTestPeer::Sequence(*Control), 7);
 
-    Control->SendPacket(2, std::string(65534, 'x'));  // exactly 65535 with its NUL
+    Control->SendPacket(2, std::string(65534, 'x')); // exactly 65535 with its NUL
     Control->SendPacket(255, "");
     const auto frames = ParseFrames(Sock->TakeSent());
     ASSERT_EQ(frames.size(), 2u);
@@ -178,7 +178,7 @@ TEST_F(Transport, SequenceNumbersAndFormattedNameOutliveLogOff)
 {
     SignOn("Test Alice");
     const auto sequence = ZemTOCSockTestPeer::Sequence(*Control);
-    EXPECT_EQ(sequence, 3);  // sign-on frame, toc2_login, toc_init_done
+    EXPECT_EQ(sequence, 3); // sign-on frame, toc2_login, toc_init_done
     Control->LogOff();
     EXPECT_EQ(ZemTOCSockTestPeer::FormattedName(*Control), "Test Alice");
     Connect();
@@ -210,8 +210,8 @@ TEST_F(Transport, ArrivalsWhileNotConnectedAreNotRead)
 struct CutCase {
     const char* Name;
     std::vector<std::string> Arrivals;
-    std::vector<std::string> Frames;    // delivered, in order
-    std::string Left;                   // kept for the next arrival
+    std::vector<std::string> Frames; // delivered, in order
+    std::string Left;                // kept for the next arrival
 };
 
 std::vector<CutCase> CutCases()
@@ -329,8 +329,8 @@ INSTANTIATE_TEST_SUITE_P(WholeAndByteByByte, ReceiveSide, ::testing::Values(fals
 TEST_F(Transport, NewConnectionDropsWhatAnEarlierOneLeftHalfDone)
 {
     Connect();
-    Sock->Arrive(Frame(2, 0, "NICK:Someone Else").substr(0, 9));          // a broken frame
-    Sock->Arrive(ServerLine("CONFIG2:g:Old Group\nb:olduser\n"));        // an unfinished configuration
+    Sock->Arrive(Frame(2, 0, "NICK:Someone Else").substr(0, 9));  // a broken frame
+    Sock->Arrive(ServerLine("CONFIG2:g:Old Group\nb:olduser\n")); // an unfinished configuration
     ASSERT_FALSE(ZemTOCSockTestPeer::ReceiveBuffer(*Control).empty());
     Events.Lines.clear();
 

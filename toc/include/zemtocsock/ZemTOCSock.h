@@ -239,8 +239,8 @@ public:
     ///        names becomes one name).
     /// @param lngChatID The room's id, or 0 to name the room by strChatName.
     /// @throws CommandTooLong The line would exceed kMaxCommandPayload.
-    void InviteUsers(const std::string& strChatName, const std::string& strInviteMessage,
-                     const std::string& strUsers, std::int32_t lngChatID);
+    void InviteUsers(const std::string& strChatName, const std::string& strInviteMessage, const std::string& strUsers,
+                     std::int32_t lngChatID);
     /// Warns a user, which raises the user's warning level. Sends
     /// `toc_evil "<name>" "anon"` or `toc_evil "<name>" "norm"`; the warned
     /// user gets `EVILED`. A server may refuse with `ERROR:902`.

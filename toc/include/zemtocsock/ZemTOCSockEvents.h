@@ -47,6 +47,8 @@ public:
     /// Nothing to release: the control never owns its events object.
     virtual ~ZemTOCSockEvents() = default;
 
+    // The events in their fixed order, each numbered with its position.
+    // clang-format off
     /// Position 1: the user is in a chat room. Raised by `CHAT_JOIN:<id>:<room>`,
     /// after the room is registered (if one of the three positions is free,
     /// see ZemTOCSock::GetChatName) and ZemTOCSock::LastChatID is set to its id.
@@ -248,6 +250,7 @@ public:
     /// raises it (the formatted name arrives as ScreennameFormat).
     /// @param strFormattedSN A formatted screen name.
     /* 30 */ virtual void ScreenNameFormatted(std::string_view strFormattedSN) {}
+    // clang-format on
 };
 
 #pragma GCC diagnostic pop

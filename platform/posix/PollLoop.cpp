@@ -2,7 +2,7 @@
 
 #include <poll.h>
 
-#include <cerrno>
+#include <algorithm>
 #include <vector>
 
 namespace platform {
